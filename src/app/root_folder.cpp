@@ -1,0 +1,38 @@
+#include "app/root_folder.h"
+
+namespace orvandex {
+
+namespace {
+
+constexpr std::u16string_view kDefaultDriveRoot = u"C:\\";
+
+std::u16string NormalizeWindowsRoot(std::u16string_view input, const Collator& collator) {
+  std::u16string text(input);
+  if (collator.IsEmpty(text) || text.size() < 3) text = kDefaultDriveRoot;
+  if (!collator.Equal(std::u16string_view(text).substr(1, 1), u":")) text = kDefaultDriveRoot;
+  if (collator.Equal(std::u16string_view(text).substr(text.size() - 1), u"/")) text.pop_back();
+  if (text.empty() ||
+      !collator.Equal(std::u16string_view(text).substr(text.size() - 1), u"\\")) {
+    text += u'\\';
+  }
+  return text;
+}
+
+// A POSIX root is an absolute path; its separators are path syntax, so they are compared as
+// the characters themselves.
+std::u16string NormalizePosixRoot(std::u16string_view input) {
+  if (input.empty() || input.front() != u'/') return u"/";
+  std::u16string text(input);
+  if (text.back() != u'/') text += u'/';
+  return text;
+}
+
+}  // namespace
+
+std::u16string NormalizeRootFolder(std::u16string_view text, PathForm form,
+                                   const Collator& collator) {
+  return form == PathForm::kWindows ? NormalizeWindowsRoot(text, collator)
+                                    : NormalizePosixRoot(text);
+}
+
+}  // namespace orvandex

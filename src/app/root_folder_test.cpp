@@ -1,0 +1,59 @@
+#include "app/root_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/codec.h"
+
+namespace orvandex {
+namespace {
+
+struct RootCase {
+  const char* input;
+  const char* expected;
+};
+
+void ExpectAll(PathForm form, std::initializer_list<RootCase> cases) {
+  std::unique_ptr<Collator> collator = Collator::ForLocale("");
+  for (const RootCase& c : cases) {
+    EXPECT_EQ(Utf8(NormalizeRootFolder(Utf16(c.input), form, *collator)), c.expected)
+        << "input \"" << c.input << "\"";
+  }
+}
+
+TEST(NormalizeRootFolderTest, WindowsForm) {
+  ExpectAll(PathForm::kWindows,
+            {
+                {"", "C:\\"},
+                {"D", "C:\\"},
+                {"D:", "C:\\"},
+                {"films\\site", "C:\\"},
+                {"\\\\server\\share\\", "C:\\"},
+                {"D:\\Dorvetta", "D:\\Dorvetta\\"},
+                {"d:\\dorvetta", "d:\\dorvetta\\"},
+                {"D:\\Dorvetta\\", "D:\\Dorvetta\\"},
+                {"D:\\Dorvetta/", "D:\\Dorvetta\\"},
+                {"D:\\Dorvetta//", "D:\\Dorvetta/\\"},
+                {"D:\\Dorvetta\\index.html", "D:\\Dorvetta\\index.html\\"},
+                {"D:/", "D:\\"},
+                {"D:\\", "D:\\"},
+            });
+}
+
+TEST(NormalizeRootFolderTest, PosixForm) {
+  ExpectAll(PathForm::kPosix,
+            {
+                {"", "/"},
+                {"site", "/"},
+                {"~/Dorvetta", "/"},
+                {"/", "/"},
+                {"/home/ksd/Dorvetta", "/home/ksd/Dorvetta/"},
+                {"/home/ksd/Dorvetta/", "/home/ksd/Dorvetta/"},
+                {"/home/ksd/Dorvetta//", "/home/ksd/Dorvetta//"},
+                {"/home/ksd/My Films\\", "/home/ksd/My Films\\/"},
+            });
+}
+
+}  // namespace
+}  // namespace orvandex

@@ -1,0 +1,22 @@
+// Catalog: the tables that live as long as the program and that both commands work on: the film
+// table, the director and genre lists and the letter table.
+#pragma once
+
+#include "app/letter_table.h"
+#include "catalog/film_table.h"
+#include "lists/name_list.h"
+
+namespace orvandex {
+
+struct Catalog {
+  FilmTable films;
+  NameList directors;  // DirectorList
+  NameList genres;     // GenreList
+  LetterTable letters;
+
+  Catalog() { InitLetterTable(letters); }
+  Catalog(const Catalog&) = delete;
+  Catalog& operator=(const Catalog&) = delete;
+};
+
+}  // namespace orvandex

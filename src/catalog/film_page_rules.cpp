@@ -1,0 +1,48 @@
+#include "catalog/film_page_rules.h"
+
+#include "catalog/page_line_rules.h"
+#include "platform/text_lines.h"
+
+namespace orvandex {
+
+namespace {
+
+// A director or genre text that is empty or a dash and a blank is listed as "-".
+void DashForEmpty(std::u16string& text, const Collator& collator) {
+  if (collator.IsEmpty(text) || collator.Equal(text, u"- ")) text = u"-";
+}
+
+}  // namespace
+
+void ApplyFilmPageLine(std::u16string_view line, const Collator& collator,
+                       FilmPageFields& fields) {
+  if (line.empty()) return;
+  if (auto title = TitleOfLine(line, collator)) {
+    fields.title.assign(*title);
+    QuotesToApostrophes(fields.title);
+  }
+  if (auto code = QualityOfLine(line, collator)) {
+    fields.quality.assign(*code);
+    fields.quality_lines.push_back({fields.quality, fields.title});
+  }
+  if (auto director = DirectorOfLine(line, collator)) {
+    std::u16string entry(*director);
+    DashForEmpty(entry, collator);
+    fields.director = entry;
+    fields.director_lines.push_back(std::move(entry));
+  }
+  if (auto genre = GenreOfLine(line, collator)) {
+    std::u16string entry(*genre);
+    DashForEmpty(entry, collator);
+    fields.genre = entry;
+    fields.genre_lines.push_back(std::move(entry));
+  }
+}
+
+FilmPageFields ReadFilmPageFields(std::u16string_view page, const Collator& collator) {
+  FilmPageFields fields;
+  ForEachLine(page, [&](std::u16string_view line) { ApplyFilmPageLine(line, collator, fields); });
+  return fields;
+}
+
+}  // namespace orvandex

@@ -1,0 +1,38 @@
+// The line rules by which a "Make Indexes" run takes title, quality code, director and genre from
+// one film page. A page is not parsed as HTML: each rule fires on a line longer than a fixed
+// length that carries a fixed text at a fixed position.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/collator.h"
+
+namespace orvandex {
+
+// What one film page gives, for a row that starts with empty fields.
+struct FilmPageFields {
+  std::u16string title;
+  std::u16string quality;
+  std::u16string director;
+  std::u16string genre;
+  // One entry per director line and per genre line, in reading order (the name lists' appends).
+  std::vector<std::u16string> director_lines;
+  std::vector<std::u16string> genre_lines;
+  // One entry per quality line: the code stored and the title the row held at that moment.
+  struct QualityLine {
+    std::u16string code;
+    std::u16string title;
+  };
+  std::vector<QualityLine> quality_lines;
+};
+
+// Applies the rules to every line of `page` (decoded text) in order.
+FilmPageFields ReadFilmPageFields(std::u16string_view page, const Collator& collator);
+
+// The rules for one line; `fields` holds what the earlier lines of the page gave.
+void ApplyFilmPageLine(std::u16string_view line, const Collator& collator,
+                       FilmPageFields& fields);
+
+}  // namespace orvandex

@@ -1,0 +1,20 @@
+// ScanFilmFolder: lists the film folder under the root into the film table, the first work of
+// both commands.
+#pragma once
+
+#include <string>
+
+#include "catalog/film_table.h"
+#include "platform/env.h"
+
+namespace orvandex {
+
+// The film folder of a root folder ("files\" in the platform's form), with a final separator.
+std::u16string FilmFolder(const std::u16string& root_folder);
+
+// Lists the ordinary files of the film folder (names beginning with "_" left out) into rows 1 to
+// count of `films`, in listing order. Throws Error when the folder does not exist, cannot be
+// listed or holds more film pages than the table has rows; the table is then left with count() 0.
+void ScanFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable& films);
+
+}  // namespace orvandex

@@ -1,0 +1,140 @@
+#include "catalog/folder_scan.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "test_support/temp_folder.h"
+
+namespace orvandex {
+namespace {
+
+using testing::TempFolder;
+
+std::vector<std::string> FileNames(const FilmTable& films) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= films.count(); ++i) names.push_back(Utf8(films.row(i).file_name));
+  return names;
+}
+
+class FolderScanTest : public ::testing::Test {
+ protected:
+  FolderScanTest()
+      : collator_(Collator::ForLocale("")),
+        env_{FileSystem::Default(), *collator_, Clock::Default()} {}
+
+  std::unique_ptr<Collator> collator_;
+  Env env_;
+  FilmTable films_;
+  TempFolder site_;
+};
+
+TEST_F(FolderScanTest, ListsOrdinaryFilesInFolderOrderAndLeavesOutTheRest) {
+  site_.Write("files/b.html", "b");
+  site_.Write("files/A.html", "a");
+  site_.Write("files/a_b.html", "x");
+  site_.Write("files/_template.html", "t");
+  site_.Write("files/.hidden.html", "h");
+  site_.Write("files/notes.txt", "any extension is a film page");
+  site_.MakeFolder("files/sub.html");
+  site_.MakeFolder("elsewhere");
+  std::filesystem::create_directory_symlink(site_.path() / "elsewhere",
+                                            site_.path() / "files/linked_folder");
+  std::filesystem::create_symlink(site_.path() / "files/b.html",
+                                  site_.path() / "files/c_link.html");
+  std::filesystem::create_symlink(site_.path() / "missing.html",
+                                  site_.path() / "files/broken.html");
+
+  ScanFilmFolder(site_.root(), env_, films_);
+  EXPECT_EQ(FileNames(films_), (std::vector<std::string>{"A.html", "a_b.html", "b.html",
+                                                         "c_link.html", "notes.txt"}));
+}
+
+TEST_F(FolderScanTest, RescanClearsTheFieldsOfEveryRowItStores) {
+  site_.Write("files/one.html", "1");
+  site_.Write("files/two.html", "2");
+  ScanFilmFolder(site_.root(), env_, films_);
+  ASSERT_EQ(films_.count(), 2);
+  FilmRow& first = films_.row(1);
+  first.title = u"СТАРОЕ";
+  first.quality = u"0";
+  first.director = u"Кто-то";
+  first.genre = u"Драма";
+  first.second_title = u"Old";
+
+  std::filesystem::remove(site_.path() / "files/one.html");
+  ScanFilmFolder(site_.root(), env_, films_);
+  ASSERT_EQ(FileNames(films_), std::vector<std::string>{"two.html"});
+  const FilmRow& row = films_.row(1);
+  EXPECT_TRUE(row.title.empty());
+  EXPECT_TRUE(row.quality.empty());
+  EXPECT_TRUE(row.director.empty());
+  EXPECT_TRUE(row.genre.empty());
+  EXPECT_TRUE(row.second_title.empty());
+}
+
+TEST_F(FolderScanTest, EmptyFolderGivesNoRows) {
+  site_.MakeFolder("files");
+  ScanFilmFolder(site_.root(), env_, films_);
+  EXPECT_EQ(films_.count(), 0);
+}
+
+TEST_F(FolderScanTest, MissingFolderIsAnErrorNamingIt) {
+  try {
+    ScanFilmFolder(site_.root(), env_, films_);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find(Utf8(site_.root()) + "files/"), std::string::npos)
+        << e.what();
+  }
+}
+
+// A file system that lists more film pages than the table holds, without making them.
+class CrowdedFolder : public FileSystem {
+ public:
+  explicit CrowdedFolder(int pages) : pages_(pages) {}
+  bool FolderExists(const std::u16string&) override { return true; }
+  std::vector<std::u16string> ListOrdinaryFiles(const std::u16string&) override {
+    std::vector<std::u16string> names;
+    names.push_back(u"_index.html");  // not a film page, so it does not count
+    for (int i = 0; i < pages_; ++i) names.push_back(Utf16(std::to_string(i) + ".html"));
+    return names;
+  }
+  std::string ReadFile(const std::u16string&) override { return {}; }
+  std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string&,
+                                                 std::u16string*) override {
+    throw Error("read only");
+  }
+  void ReplaceFile(const std::u16string&, const std::u16string&) override {}
+  void RemoveFile(const std::u16string&) noexcept override {}
+
+ private:
+  int pages_;
+};
+
+TEST_F(FolderScanTest, FullTableTakesExactlyTheCapacity) {
+  CrowdedFolder crowded(FilmTable::kCapacity);
+  Env env{crowded, *collator_, Clock::Default()};
+  ScanFilmFolder(u"/site/", env, films_);
+  EXPECT_EQ(films_.count(), FilmTable::kCapacity);
+}
+
+TEST_F(FolderScanTest, MorePagesThanTheTableHoldsIsAnError) {
+  CrowdedFolder crowded(FilmTable::kCapacity + 1);
+  Env env{crowded, *collator_, Clock::Default()};
+  try {
+    ScanFilmFolder(u"/site/", env, films_);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("50001 film pages"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(films_.count(), 0);
+}
+
+}  // namespace
+}  // namespace orvandex

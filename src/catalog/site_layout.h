@@ -1,0 +1,27 @@
+// The names of the site's folders and files, as the system writes them. Relative folder names keep
+// the system's own separators; SystemRelativeName() maps them onto the platform.
+#pragma once
+
+#include <string_view>
+
+namespace orvandex {
+
+inline constexpr std::u16string_view kFilmFolderName = u"files\\";
+inline constexpr std::u16string_view kIndexFolderName = u"indexes\\";
+// Director and genre pages are written through this spelling of the same folder.
+inline constexpr std::u16string_view kIndexPageFolderName = u"indexes/";
+
+inline constexpr std::u16string_view kSearchFileName = u"search.txt";
+inline constexpr std::u16string_view kHomePageName = u"index.html";
+inline constexpr std::u16string_view kDirectorSummaryName = u"directors.html";
+inline constexpr std::u16string_view kGenreSummaryName = u"genere.html";
+inline constexpr std::u16string_view kSoughtPageName = u"ask.html";
+inline constexpr std::u16string_view kUntranslatedPageName = u"translate.html";
+inline constexpr std::u16string_view kDirectorPagePrefix = u"0_";
+inline constexpr std::u16string_view kGenrePagePrefix = u"000_";
+inline constexpr std::u16string_view kPageSuffix = u".html";
+
+// A film page whose name begins with this character is not a film of the catalogue.
+inline constexpr char16_t kExcludedNameStart = u'_';
+
+}  // namespace orvandex

@@ -1,0 +1,11 @@
+#include "catalog/yield.h"
+
+#include "platform/error.h"
+
+namespace orvandex {
+
+void YieldOrStop(const YieldFn& yield, const YieldPoint& point) {
+  if (yield && !yield(point)) throw RunCancelled();
+}
+
+}  // namespace orvandex

@@ -1,0 +1,29 @@
+// The Windows-1251 code page at the file edges: every film page is decoded with it and every output
+// file is encoded with it. All 256 bytes map to one character each and back to the same byte.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvandex {
+
+// Appends the characters of `bytes` to `out`, one character per byte.
+void DecodeCp1251(std::string_view bytes, std::u16string& out);
+std::u16string DecodeCp1251(std::string_view bytes);
+
+// Appends the bytes of `text` to `out`. A character without a code in Windows-1251 (it can only
+// come from a file name) is written as the decimal character reference "&#N;", N being its code
+// point (a surrogate pair gives one reference).
+void EncodeCp1251(std::u16string_view text, std::string& out);
+std::string EncodeCp1251(std::u16string_view text);
+
+// The code of `c` in Windows-1251, or nothing when the code page has no such character.
+std::optional<unsigned char> Cp1251Code(char16_t c);
+
+// UTF-16 from text given as UTF-8 in the source (fixed texts, test inputs, command-line words).
+std::u16string Utf16(std::string_view utf8);
+// UTF-8 for messages on a terminal.
+std::string Utf8(std::u16string_view text);
+
+}  // namespace orvandex

@@ -1,0 +1,51 @@
+// FileSystem: the core's only way to the disk, so that tests can use a temporary folder or inject
+// a failure at any read or write. Paths are texts in the platform's form (see paths.h); a failure
+// throws Error naming the path and the system's reason.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvandex {
+
+// A file being written. Bytes are buffered; Close() flushes and reports any failure.
+class WritableFile {
+ public:
+  virtual ~WritableFile() = default;
+  virtual void Append(std::string_view bytes) = 0;
+  virtual void Close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // True iff `path` names an existing folder.
+  virtual bool FolderExists(const std::u16string& path) = 0;
+
+  // The names of the ordinary files in `folder` (path ending in a separator): hidden files,
+  // sub-folders, broken links and special files are left out; links to files are listed. The
+  // names come in the order NTFS lists a folder, so every platform gives the same order.
+  virtual std::vector<std::u16string> ListOrdinaryFiles(const std::u16string& folder) = 0;
+
+  // The whole content of a file.
+  virtual std::string ReadFile(const std::u16string& path) = 0;
+
+  // Creates a new, empty file beside `target` (same folder) under a name of its own, which is
+  // stored into `temp_path`; the target itself is not touched.
+  virtual std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string& target,
+                                                         std::u16string* temp_path) = 0;
+
+  // Renames `from` to `to`, replacing a file of that name.
+  virtual void ReplaceFile(const std::u16string& from, const std::u16string& to) = 0;
+
+  // Removes a file; a failure is ignored (used for clean-up only).
+  virtual void RemoveFile(const std::u16string& path) noexcept = 0;
+
+  // The file system of this platform.
+  static FileSystem& Default();
+};
+
+}  // namespace orvandex

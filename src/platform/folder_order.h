@@ -1,0 +1,16 @@
+// The order in which NTFS lists a folder: names compared by their upper-cased UTF-16 code units,
+// ties broken by the original code units. Used by every listing so rows come out the same
+// everywhere.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvandex {
+
+// True iff `a` comes before `b` in a folder listing.
+bool FolderOrderLess(const std::u16string& a, const std::u16string& b);
+
+void SortInFolderOrder(std::vector<std::u16string>& names);
+
+}  // namespace orvandex

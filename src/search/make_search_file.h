@@ -1,0 +1,25 @@
+// MakeSearchFile: the "Make search file" command: reads every film page and writes "search.txt",
+// one line naming the title and second title of every sought and every untranslated film.
+#pragma once
+
+#include <string>
+
+#include "catalog/catalog.h"
+#include "catalog/yield.h"
+#include "platform/env.h"
+
+namespace orvandex {
+
+struct SearchFileSummary {
+  std::u16string path;  // the file written
+  int film_count = 0;   // film pages read
+  int listed_count = 0; // films listed (a page with two listing quality lines counts twice)
+};
+
+// REQUIRES: `root_folder` is normalised (NormalizeRootFolder). Throws Error when the film folder
+// is missing, a page cannot be read or the file cannot be written; "search.txt" then stays as it
+// was.
+SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& catalog,
+                                 const Env& env, const YieldFn& yield);
+
+}  // namespace orvandex

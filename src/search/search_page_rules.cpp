@@ -1,0 +1,65 @@
+#include "search/search_page_rules.h"
+
+#include "catalog/page_line_rules.h"
+#include "catalog/quality_codes.h"
+#include "platform/text_lines.h"
+
+namespace orvandex {
+
+namespace {
+
+constexpr std::u16string_view kBlankTilde = u" ~";
+constexpr char16_t kSemicolon = u';';
+
+// Every blank followed by a tilde becomes a semicolon, from left to right; the pairs are
+// compared as texts, and the scan runs to the length the text had when it began.
+void BlankTildesToSemicolons(std::u16string& text, const Collator& collator) {
+  if (text.size() < 2) return;
+  const size_t bound = text.size() - 1;
+  for (size_t j = 0; j < bound; ++j) {
+    if (j + 2 > text.size()) break;
+    if (collator.Equal(std::u16string_view(text).substr(j, 2), kBlankTilde)) {
+      text.replace(j, 2, 1, kSemicolon);
+    }
+  }
+}
+
+void RewriteForList(std::u16string& text, const Collator& collator) {
+  QuotesToApostrophes(text);
+  BlankTildesToSemicolons(text, collator);
+}
+
+}  // namespace
+
+void ApplySearchPageLine(std::u16string_view line, const Collator& collator,
+                         SearchPageFields& fields) {
+  if (line.empty()) return;
+  // The rewrites leave nothing they would change again, so running them once when a title is
+  // taken gives what running them on every later line of the page gives.
+  if (auto title = TitleOfLine(line, collator)) {
+    fields.title.assign(*title);
+    RewriteForList(fields.title, collator);
+  }
+  if (auto second = SecondTitleOfLine(line, collator)) {
+    fields.second_title.assign(*second);
+    RewriteForList(fields.second_title, collator);
+  }
+  if (auto code = QualityOfLine(line, collator)) {
+    fields.quality.assign(*code);
+    if (collator.Equal(fields.quality, kSoughtCode)) {
+      fields.listed.push_back({fields.title, fields.second_title});
+    }
+    if (collator.Equal(fields.quality, kUntranslatedCode)) {
+      fields.listed.push_back({fields.title, fields.second_title});
+    }
+  }
+}
+
+SearchPageFields ReadSearchPageFields(std::u16string_view page, const Collator& collator) {
+  SearchPageFields fields;
+  ForEachLine(page,
+              [&](std::u16string_view line) { ApplySearchPageLine(line, collator, fields); });
+  return fields;
+}
+
+}  // namespace orvandex

@@ -1,0 +1,31 @@
+// The line rules of "Make search file": title, second title and quality code of one film page,
+// both titles rewritten for the list (double quotes become apostrophes, " ~" becomes ";").
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/collator.h"
+
+namespace orvandex {
+
+struct SearchPageFields {
+  std::u16string title;
+  std::u16string quality;
+  std::u16string second_title;
+  // The pieces the page adds to the search line: for every quality line whose code is "0" or
+  // "1", the title and the second title at that moment.
+  struct Listed {
+    std::u16string title;
+    std::u16string second_title;
+  };
+  std::vector<Listed> listed;
+};
+
+SearchPageFields ReadSearchPageFields(std::u16string_view page, const Collator& collator);
+
+void ApplySearchPageLine(std::u16string_view line, const Collator& collator,
+                         SearchPageFields& fields);
+
+}  // namespace orvandex
