@@ -1,0 +1,228 @@
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <random>
+
+#include "platform/codec.h"
+#include "platform/file_system.h"
+#include "platform/folder_order.h"
+#include "platform/native_path_posix.h"
+#include "platform/os_error.h"
+
+namespace orvandex {
+
+namespace {
+
+// Bytes are handed to the system in chunks of this size.
+constexpr size_t kWriteChunk = 64 * 1024;
+
+// Writes all of `size` bytes, or returns the errno of the failure.
+int WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return 0;
+}
+
+// A temporary file being written; failures name the target it will replace.
+class PosixWritableFile : public WritableFile {
+ public:
+  PosixWritableFile(int fd, std::u16string target) : fd_(fd), target_(std::move(target)) {
+    buffer_.reserve(kWriteChunk);
+  }
+  // A file that is dropped without Close() is closed without writing what is still buffered.
+  ~PosixWritableFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PosixWritableFile(const PosixWritableFile&) = delete;
+  PosixWritableFile& operator=(const PosixWritableFile&) = delete;
+
+  void Append(std::string_view bytes) override {
+    ThrowIfUnusable();
+    if (buffer_.size() + bytes.size() <= kWriteChunk) {
+      buffer_.append(bytes);
+      return;
+    }
+    Flush();
+    if (bytes.size() >= kWriteChunk) {
+      Check(WriteAll(fd_, bytes.data(), bytes.size()));
+    } else {
+      buffer_.append(bytes);
+    }
+  }
+
+  void Close() override {
+    ThrowIfUnusable();
+    Flush();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) Check(errno);
+  }
+
+ private:
+  void Flush() {
+    if (buffer_.empty()) return;
+    const int error = WriteAll(fd_, buffer_.data(), buffer_.size());
+    buffer_.clear();
+    Check(error);
+  }
+
+  // A failure stays: every later Append or Close reports it again.
+  void Check(int error) {
+    if (error == 0) return;
+    error_ = error;
+    throw OsError(target_, error);
+  }
+
+  void ThrowIfUnusable() {
+    if (error_ != 0) throw OsError(target_, error_);
+    if (fd_ < 0) throw Error(Utf8(target_) + ": the file is already closed");
+  }
+
+  int fd_;
+  std::u16string target_;
+  std::string buffer_;
+  int error_ = 0;
+};
+
+// The folder part of `path`, up to and including its last "/" ("" for a bare name).
+std::u16string FolderOf(const std::u16string& path) {
+  const size_t slash = path.rfind(u'/');
+  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+}
+
+// A hidden name no other run or file of this run uses: process, counter and a random part.
+std::u16string TempName() {
+  static std::atomic<uint64_t> counter{0};
+  static const uint64_t seed = [] {
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32) ^ device();
+  }();
+  const uint64_t n = counter.fetch_add(1);
+  // splitmix64 of seed and counter, so names differ even in the same process and counter.
+  uint64_t z = seed + (n + 1) * 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  const std::string name = ".orvandex-" + std::to_string(::getpid()) + "-" + std::to_string(n) +
+                           "-" + std::to_string(z & 0xFFFFFFFFull) + ".tmp";
+  return Utf16(name);
+}
+
+class PosixFileSystem : public FileSystem {
+ public:
+  bool FolderExists(const std::u16string& path) override {
+    struct stat st;
+    return ::stat(NativeBytes(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+
+  std::vector<std::u16string> ListOrdinaryFiles(const std::u16string& folder) override {
+    DIR* dir = ::opendir(NativeBytes(folder).c_str());
+    if (dir == nullptr) throw OsError(folder, errno);
+    struct DirCloser {
+      DIR* dir;
+      ~DirCloser() { ::closedir(dir); }
+    } closer{dir};
+
+    std::vector<std::u16string> names;
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(dir);
+      if (entry == nullptr) {
+        if (errno != 0) throw OsError(folder, errno);
+        break;
+      }
+      // Hidden files (and "." and "..") are not listed.
+      if (entry->d_name[0] == '.') continue;
+      struct stat st;
+      if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) {
+        // A broken link, a link loop or a file removed since the listing began: not a file.
+        if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) continue;
+        throw OsError(folder + FromNativeBytes(entry->d_name), errno);
+      }
+      if (S_ISREG(st.st_mode)) names.push_back(FromNativeBytes(entry->d_name));
+    }
+    SortInFolderOrder(names);
+    return names;
+  }
+
+  std::string ReadFile(const std::u16string& path) override {
+    int fd;
+    do {
+      fd = ::open(NativeBytes(path).c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw OsError(path, errno);
+    struct FdCloser {
+      int fd;
+      ~FdCloser() { ::close(fd); }
+    } closer{fd};
+
+    // Read straight into the text; one byte more than the size sees the end in the same read.
+    struct stat st;
+    const bool sized = ::fstat(fd, &st) == 0 && st.st_size > 0;
+    std::string content(sized ? static_cast<size_t>(st.st_size) + 1 : kWriteChunk, '\0');
+    size_t size = 0;
+    for (;;) {
+      if (size == content.size()) content.resize(content.size() * 2);
+      const ssize_t got = ::read(fd, content.data() + size, content.size() - size);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        throw OsError(path, errno);
+      }
+      if (got == 0) break;
+      size += static_cast<size_t>(got);
+    }
+    content.resize(size);
+    return content;
+  }
+
+  std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string& target,
+                                                 std::u16string* temp_path) override {
+    const std::u16string folder = FolderOf(target);
+    for (int attempt = 0;; ++attempt) {
+      std::u16string temp = folder + TempName();
+      const int fd =
+          ::open(NativeBytes(temp).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        *temp_path = std::move(temp);
+        return std::make_unique<PosixWritableFile>(fd, target);
+      }
+      if (errno == EINTR || (errno == EEXIST && attempt < 100)) continue;
+      throw OsError(target, errno);
+    }
+  }
+
+  void ReplaceFile(const std::u16string& from, const std::u16string& to) override {
+    if (::rename(NativeBytes(from).c_str(), NativeBytes(to).c_str()) != 0) {
+      throw OsError(to, errno);
+    }
+  }
+
+  void RemoveFile(const std::u16string& path) noexcept override {
+    try {
+      ::unlink(NativeBytes(path).c_str());
+    } catch (...) {
+      // Only clean-up: a name that cannot even be converted is left alone.
+    }
+  }
+};
+
+}  // namespace
+
+FileSystem& FileSystem::Default() {
+  static PosixFileSystem files;
+  return files;
+}
+
+}  // namespace orvandex

@@ -1,0 +1,218 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/file_system.h"
+#include "test_support/temp_folder.h"
+
+namespace orvandex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+// The message of the Error that `action` throws, or "" when it throws none.
+template <typename Action>
+std::string ErrorOf(Action&& action) {
+  try {
+    action();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  FileSystem& files_ = FileSystem::Default();
+  TempFolder temp_;
+};
+
+TEST_F(FileSystemTest, ListsOnlyOrdinaryFilesInFolderOrder) {
+  temp_.Write("b.html", "b");
+  temp_.Write("A.html", "A");
+  temp_.Write("a.html", "a");
+  temp_.Write("_x.html", "_");
+  temp_.Write("Фильм.html", "ф");
+  temp_.Write(".hidden", "h");
+  temp_.Write("sub/inner.html", "i");
+  temp_.MakeFolder(".hidden-folder");
+  fs::create_symlink(temp_.path() / "b.html", temp_.path() / "link-to-file.html");
+  fs::create_directory_symlink(temp_.path() / "sub", temp_.path() / "link-to-folder");
+  fs::create_symlink(temp_.path() / "missing.html", temp_.path() / "broken.html");
+  fs::create_symlink(temp_.path() / "b.html", temp_.path() / ".hidden-link.html");
+  ASSERT_EQ(mkfifo((temp_.path() / "pipe").c_str(), 0600), 0);
+
+  const std::vector<std::u16string> expected = {
+      u"A.html", u"a.html", u"b.html", u"link-to-file.html", u"_x.html", u"Фильм.html"};
+  EXPECT_EQ(files_.ListOrdinaryFiles(temp_.root()), expected);
+}
+
+TEST_F(FileSystemTest, EmptyFolderListsNothing) {
+  EXPECT_TRUE(files_.ListOrdinaryFiles(temp_.root()).empty());
+}
+
+TEST_F(FileSystemTest, NameThatIsNotUtf8OpensTheSameFile) {
+  temp_.Write("bad\xFF\xFE.html", "content");
+  const std::vector<std::u16string> names = files_.ListOrdinaryFiles(temp_.root());
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0], u"bad\xDCFF\xDCFE.html");
+  EXPECT_EQ(files_.ReadFile(temp_.root() + names[0]), "content");
+}
+
+TEST_F(FileSystemTest, ListingErrorsNameTheFolder) {
+  const std::u16string missing = temp_.root() + u"missing/";
+  EXPECT_EQ(ErrorOf([&] { files_.ListOrdinaryFiles(missing); }),
+            Utf8(missing) + ": No such file or directory");
+  temp_.Write("file.html", "x");
+  const std::u16string not_folder = temp_.root() + u"file.html/";
+  EXPECT_EQ(ErrorOf([&] { files_.ListOrdinaryFiles(not_folder); }),
+            Utf8(not_folder) + ": Not a directory");
+}
+
+TEST_F(FileSystemTest, FolderExists) {
+  temp_.MakeFolder("files");
+  temp_.Write("page.html", "x");
+  fs::create_directory_symlink(temp_.path() / "files", temp_.path() / "link");
+  EXPECT_TRUE(files_.FolderExists(temp_.root() + u"files/"));
+  EXPECT_TRUE(files_.FolderExists(temp_.root() + u"files"));
+  EXPECT_TRUE(files_.FolderExists(temp_.root() + u"link/"));
+  EXPECT_FALSE(files_.FolderExists(temp_.root() + u"page.html"));
+  EXPECT_FALSE(files_.FolderExists(temp_.root() + u"missing/"));
+}
+
+TEST_F(FileSystemTest, ReadsWholeFiles) {
+  std::string big;
+  for (int i = 0; i < 300000; ++i) big += static_cast<char>(i * 7 % 256);
+  const std::string cases[] = {"", std::string("a\0b\r\n", 5), big};
+  for (const std::string& content : cases) {
+    temp_.Write("page.html", content);
+    EXPECT_EQ(files_.ReadFile(temp_.root() + u"page.html"), content) << content.size();
+  }
+}
+
+TEST_F(FileSystemTest, ReadErrorsNameTheFile) {
+  const std::u16string missing = temp_.root() + u"Фильм.html";
+  EXPECT_EQ(ErrorOf([&] { files_.ReadFile(missing); }),
+            Utf8(missing) + ": No such file or directory");
+  temp_.MakeFolder("folder");
+  const std::u16string folder = temp_.root() + u"folder";
+  EXPECT_EQ(ErrorOf([&] { files_.ReadFile(folder); }), Utf8(folder) + ": Is a directory");
+}
+
+TEST_F(FileSystemTest, TemporaryFileIsHiddenBesideItsTarget) {
+  temp_.MakeFolder("indexes");
+  temp_.Write("indexes/0_1.html", "old");
+  const std::u16string target = temp_.root() + u"indexes/0_1.html";
+  std::u16string temp_path;
+  auto file = files_.CreateTempBeside(target, &temp_path);
+  std::u16string other_path;
+  auto other = files_.CreateTempBeside(target, &other_path);
+  EXPECT_NE(temp_path, other_path);
+
+  const std::u16string folder = temp_.root() + u"indexes/";
+  ASSERT_TRUE(temp_path.starts_with(folder));
+  const std::u16string name = temp_path.substr(folder.size());
+  EXPECT_EQ(name.find(u'/'), std::u16string::npos);
+  EXPECT_TRUE(name.starts_with(u".orvandex-")) << Utf8(name);
+  EXPECT_TRUE(name.ends_with(u".tmp")) << Utf8(name);
+  EXPECT_TRUE(files_.ListOrdinaryFiles(folder) == std::vector<std::u16string>{u"0_1.html"});
+
+  file->Append("new ");
+  file->Append(std::string(200000, 'x'));  // more than one chunk at once
+  file->Append("end");
+  file->Close();
+  other->Close();
+  EXPECT_EQ(temp_.Read("indexes/0_1.html"), "old");
+  EXPECT_EQ(files_.ReadFile(temp_path), "new " + std::string(200000, 'x') + "end");
+
+  files_.ReplaceFile(temp_path, target);
+  EXPECT_EQ(temp_.Read("indexes/0_1.html"), "new " + std::string(200000, 'x') + "end");
+  EXPECT_FALSE(fs::exists(Utf8(temp_path)));
+  files_.RemoveFile(other_path);
+  EXPECT_EQ(temp_.Snapshot(),
+            "indexes/\nindexes/0_1.html = new " + std::string(200000, 'x') + "end\n");
+}
+
+TEST_F(FileSystemTest, TemporaryFileTakesTheUmask) {
+  const mode_t old = umask(027);
+  std::u16string temp_path;
+  auto file = files_.CreateTempBeside(temp_.root() + u"index.html", &temp_path);
+  umask(old);
+  file->Close();
+  struct stat st;
+  ASSERT_EQ(stat(Utf8(temp_path).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(FileSystemTest, CreateErrorsNameTheTarget) {
+  const std::u16string target = temp_.root() + u"missing/index.html";
+  std::u16string temp_path;
+  EXPECT_EQ(ErrorOf([&] { files_.CreateTempBeside(target, &temp_path); }),
+            Utf8(target) + ": No such file or directory");
+}
+
+// Lowers the largest file the process may write, as a full disk would stop it, for one test.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);  // a failed write, not a signal
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_;
+  void (*old_handler_)(int);
+};
+
+TEST_F(FileSystemTest, WriteFailureIsReportedWithTheTarget) {
+  const std::u16string target = temp_.root() + u"index.html";
+  const std::string expected = Utf8(target) + ": File too large";
+  // A small text fails when Close() writes it out, a big one already in Append().
+  for (size_t size : {2000, 200000}) {
+    FileSizeLimit limit(1000);
+    std::u16string temp_path;
+    auto file = files_.CreateTempBeside(target, &temp_path);
+    const std::string failure = ErrorOf([&] {
+      file->Append(std::string(size, 'x'));
+      file->Close();
+    });
+    EXPECT_EQ(failure, expected) << size;
+    // The failure stays: the file is not taken as complete later.
+    EXPECT_EQ(ErrorOf([&] { file->Close(); }), expected) << size;
+    files_.RemoveFile(temp_path);
+  }
+  EXPECT_EQ(temp_.Snapshot(), "");
+}
+
+TEST_F(FileSystemTest, ReplaceErrorsNameTheTarget) {
+  const std::u16string target = temp_.root() + u"index.html";
+  EXPECT_EQ(ErrorOf([&] { files_.ReplaceFile(temp_.root() + u"missing.tmp", target); }),
+            Utf8(target) + ": No such file or directory");
+}
+
+TEST_F(FileSystemTest, RemoveIgnoresMissingFiles) {
+  files_.RemoveFile(temp_.root() + u"missing.html");
+  temp_.Write("old.html", "x");
+  files_.RemoveFile(temp_.root() + u"old.html");
+  EXPECT_FALSE(temp_.Exists("old.html"));
+}
+
+}  // namespace
+}  // namespace orvandex

@@ -1,0 +1,28 @@
+#include <string.h>
+
+#include "platform/codec.h"
+#include "platform/os_error.h"
+
+namespace orvandex {
+
+namespace {
+
+// strerror_r comes in two forms: the XSI one fills the buffer and returns 0, the GNU one returns
+// the text (which may or may not be the buffer).
+[[maybe_unused]] const char* ReasonOf(int result, const char* buffer) {
+  return result == 0 ? buffer : "unknown error";
+}
+[[maybe_unused]] const char* ReasonOf(const char* result, const char*) { return result; }
+
+}  // namespace
+
+std::string OsErrorText(int code) {
+  char buffer[256] = {};
+  return ReasonOf(strerror_r(code, buffer, sizeof buffer), buffer);
+}
+
+Error OsError(std::u16string_view path, int code) {
+  return Error(Utf8(path) + ": " + OsErrorText(code));
+}
+
+}  // namespace orvandex

@@ -1,0 +1,76 @@
+#include <errno.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/codec.h"
+#include "platform/native_path_posix.h"
+#include "platform/os_error.h"
+#include "platform/paths.h"
+
+namespace orvandex {
+
+PathForm NativePathForm() { return PathForm::kPosix; }
+
+std::u16string SystemRelativeName(std::u16string_view name) {
+  std::u16string native(name);
+  for (char16_t& c : native) {
+    if (c == u'\\') c = u'/';
+  }
+  return native;
+}
+
+std::u16string AbsolutePath(std::u16string_view path) {
+  if (!path.empty() && path[0] == u'/') return std::u16string(path);
+  std::vector<char> buffer(4096);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) throw OsError(u"the current folder", errno);
+    buffer.resize(buffer.size() * 2);
+  }
+  std::u16string absolute = FromNativeBytes(buffer.data());
+  if (path.empty()) return absolute;
+  if (absolute.empty() || absolute.back() != u'/') absolute += u'/';
+  absolute += path;
+  return absolute;
+}
+
+std::string NativeBytes(std::u16string_view path) {
+  std::string bytes;
+  bytes.reserve(path.size());
+  for (size_t i = 0; i < path.size(); ++i) {
+    char32_t c = path[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 &&
+        path[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (path[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xDC80 && c <= 0xDCFF) {
+      // A byte of a name that was not UTF-8, as FromNativeBytes left it.
+      bytes += static_cast<char>(c - 0xDC00);
+      continue;
+    }
+    // Other lone surrogates are written in the three-byte form, which no valid name uses.
+    if (c < 0x80) {
+      bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+      bytes += static_cast<char>(0xC0 | (c >> 6));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      bytes += static_cast<char>(0xE0 | (c >> 12));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      bytes += static_cast<char>(0xF0 | (c >> 18));
+      bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return bytes;
+}
+
+std::u16string FromNativeBytes(std::string_view bytes) {
+  // Utf16 already keeps each byte that is not part of valid UTF-8 as U+DC00 + byte.
+  return Utf16(bytes);
+}
+
+}  // namespace orvandex

@@ -1,0 +1,152 @@
+#include "platform/staged_output.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/error.h"
+#include "test_support/faulty_file_system.h"
+#include "test_support/temp_folder.h"
+
+namespace orvandex {
+namespace {
+
+using testing::FaultyFileSystem;
+using testing::TempFolder;
+using Fault = FaultyFileSystem::Fault;
+
+class StagedOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    temp_.MakeFolder("indexes");
+    temp_.Write("indexes/a.html", "old a");
+    temp_.Write("indexes/b.html", "old b");
+    temp_.Write("indexes/c.html", "old c");
+    before_ = temp_.Snapshot();
+  }
+  std::u16string Target(char16_t letter) const {
+    return temp_.root() + u"indexes/" + letter + u".html";
+  }
+  // Writes the three pages a, b, c with `lines` lines each.
+  void WritePages(StagedOutput& output, int lines) {
+    for (char16_t letter : {u'a', u'b', u'c'}) {
+      OutputFile& file = output.Create(Target(letter));
+      for (int i = 0; i < lines; ++i) file.WriteLine(u"Фильм");
+    }
+  }
+
+  TempFolder temp_;
+  std::string before_;
+};
+
+TEST_F(StagedOutputTest, CommitReplacesTheFiles) {
+  FileSystem& files = FileSystem::Default();
+  StagedOutput output(files);
+  OutputFile& a = output.Create(Target(u'a'));
+  a.WriteLine(u"<html>");
+  a.Write(u"Ёж ");
+  a.Write(u"№1");
+  a.EndLine();
+  a.WriteLine(u"");
+  a.WriteLine(u"\u4E2D\U0001F600");
+  OutputFile& b = output.Create(Target(u'b'));
+  b.WriteLine(u"Фильм");
+  b.Close();  // closed early, still staged
+  EXPECT_EQ(output.file_count(), 2);
+  // Nothing is replaced before the commit.
+  EXPECT_EQ(temp_.Read("indexes/a.html"), "old a");
+  EXPECT_EQ(temp_.Read("indexes/b.html"), "old b");
+
+  output.Commit();
+  EXPECT_EQ(temp_.Read("indexes/a.html"),
+            "<html>\r\n\xA8\xE6 \xB9"
+            "1\r\n\r\n&#20013;&#128512;\r\n");
+  EXPECT_EQ(temp_.Read("indexes/b.html"), "\xD4\xE8\xEB\xFC\xEC\r\n");
+  EXPECT_EQ(temp_.Snapshot(),
+            "indexes/\n"
+            "indexes/a.html = <html>\r\n\xA8\xE6 \xB9"
+            "1\r\n\r\n"
+            "&#20013;&#128512;\r\n\n"
+            "indexes/b.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
+            "indexes/c.html = old c\n");
+}
+
+TEST_F(StagedOutputTest, CommitCreatesNewFilesAndWritesEmptyOnes) {
+  StagedOutput output(FileSystem::Default());
+  output.Create(temp_.root() + u"index.html").WriteLine(u"x");
+  output.Create(Target(u'a'));
+  output.Commit();
+  EXPECT_EQ(temp_.Read("index.html"), "x\r\n");
+  EXPECT_EQ(temp_.Read("indexes/a.html"), "");
+}
+
+TEST_F(StagedOutputTest, LargeFilesArriveWhole) {
+  std::string expected;
+  {
+    StagedOutput output(FileSystem::Default());
+    OutputFile& a = output.Create(Target(u'a'));
+    for (int i = 0; i < 30000; ++i) {
+      a.WriteLine(u"Строка " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
+      expected +=
+          "\xD1\xF2\xF0\xEE\xEA\xE0 " + std::string(1, static_cast<char>('0' + i % 10)) + "\r\n";
+    }
+    output.Commit();
+  }
+  EXPECT_EQ(temp_.Read("indexes/a.html"), expected);
+}
+
+TEST_F(StagedOutputTest, WithoutCommitNothingChanges) {
+  for (int lines : {3, 20000}) {  // still buffered, and partly written out already
+    {
+      StagedOutput output(FileSystem::Default());
+      WritePages(output, lines);
+      EXPECT_NE(temp_.Snapshot(), before_) << "the temporary files are there meanwhile";
+    }
+    EXPECT_EQ(temp_.Snapshot(), before_) << lines;
+  }
+}
+
+TEST_F(StagedOutputTest, FailedWriteLeavesTheOldFiles) {
+  // A small page fails when it is written out at the commit, a big one while it is written.
+  for (int lines : {3, 20000}) {
+    FaultyFileSystem files(Fault::kWrite, u"b.html");
+    {
+      StagedOutput output(files);
+      EXPECT_THROW(
+          {
+            WritePages(output, lines);
+            output.Commit();
+          },
+          Error)
+          << lines;
+    }
+    EXPECT_TRUE(files.fired());
+    EXPECT_EQ(temp_.Snapshot(), before_) << lines;
+  }
+}
+
+TEST_F(StagedOutputTest, FailedCreateLeavesTheOldFiles) {
+  FaultyFileSystem files(Fault::kCreate, u"c.html");
+  {
+    StagedOutput output(files);
+    EXPECT_THROW(WritePages(output, 3), Error);
+  }
+  EXPECT_EQ(temp_.Snapshot(), before_);
+}
+
+TEST_F(StagedOutputTest, FailedRenameRemovesTheRestOfTheTemporaryFiles) {
+  FaultyFileSystem files(Fault::kReplace, u"b.html");
+  StagedOutput output(files);
+  WritePages(output, 1);
+  EXPECT_THROW(output.Commit(), Error);
+  // The files before the failure are replaced; no temporary file is left, even before the
+  // output is gone.
+  EXPECT_EQ(temp_.Snapshot(),
+            "indexes/\n"
+            "indexes/a.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
+            "indexes/b.html = old b\n"
+            "indexes/c.html = old c\n");
+}
+
+}  // namespace
+}  // namespace orvandex
