@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libicu-dev libcli11-dev libgtest-dev
-  qt6-base-dev
+  qt6-base-dev libqt6svg6
   clang libclang-rt-14-dev
   xvfb xauth
 )

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/default_root_folder.h"
+
+namespace orvandex {
+namespace {
+
+// Sets $HOME for one test and puts the old value back afterwards.
+class HomeVariable {
+ public:
+  explicit HomeVariable(const char* value) {
+    if (const char* old = std::getenv("HOME")) old_ = old;
+    setenv("HOME", value, 1);
+  }
+  ~HomeVariable() {
+    if (old_) {
+      setenv("HOME", old_->c_str(), 1);
+    } else {
+      unsetenv("HOME");
+    }
+  }
+  HomeVariable(const HomeVariable&) = delete;
+  HomeVariable& operator=(const HomeVariable&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(DefaultRootFolderTest, IsTheSiteFolderInTheHomeFolder) {
+  struct Case {
+    const char* home;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"/home/olga", u"/home/olga/Dorvetta/"},
+      {"/home/olga/", u"/home/olga/Dorvetta/"},
+      {"/", u"/Dorvetta/"},
+      {"/home/ольга", u"/home/ольга/Dorvetta/"},
+  };
+  for (const Case& c : cases) {
+    HomeVariable home(c.home);
+    EXPECT_EQ(DefaultRootFolder(), c.expected) << c.home;
+  }
+}
+
+TEST(DefaultRootFolderTest, WithoutHomeVariableUsesTheAccountsHomeFolder) {
+  HomeVariable home("");
+  const std::u16string folder = DefaultRootFolder();
+  ASSERT_GE(folder.size(), std::u16string_view(u"/Dorvetta/").size());
+  EXPECT_EQ(folder.front(), u'/');
+  EXPECT_TRUE(folder.ends_with(u"/Dorvetta/"));
+}
+
+}  // namespace
+}  // namespace orvandex
