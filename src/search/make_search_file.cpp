@@ -20,7 +20,6 @@ constexpr std::u16string_view kSeparator = u"; ";
 
 SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& catalog,
                                  const Env& env, const YieldFn& yield) {
-  YieldOrStop(yield, {YieldPoint::Stage::kStart, 0, 0});
   const std::u16string film_folder = FilmFolder(root_folder);
   FilmTable& films = catalog.films;
   ScanFilmFolder(root_folder, env, films);

@@ -147,7 +147,7 @@ TEST_F(MakeSearchFileTest, CancelledRunKeepsNothing) {
                                 return point.stage != YieldPoint::Stage::kFilmPage;
                               }),
                RunCancelled);
-  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(calls, 1);
   EXPECT_EQ(site_.Read("search.txt"), "old\r\n");
 }
 
