@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Times the two commands of orvandex-cli on synthetic catalogues of 5,000 and 50,000 films against
+# the plain input/output floor of the same work, and prints one table. It builds nothing: build
+# the default preset first (cmake --preset default && cmake --build --preset default).
+#
+# Usage: bench/run_benchmarks.sh [--check] [BUILD_DIR]
+#   BUILD_DIR  the build folder holding orvandex-cli and bench/ (default: build/default)
+#   --check    exit with status 1 when a target is missed (timings are noisy: not for CI)
+# Environment: BENCH_RUNS (timed runs of each command, default 3), BENCH_LOCALE (the locale the
+# commands collate in, default C.UTF-8).
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+check=0
+if [[ ${1:-} == --check ]]; then
+  check=1
+  shift
+fi
+build=${1:-$repo/build/default}
+runs=${BENCH_RUNS:-3}
+out=$repo/bench/out
+
+# Fixed date and locale, so that every run writes the same pages.
+export SOURCE_DATE_EPOCH=1704067200  # 2024-01-01 00:00:00 UTC
+export LC_ALL=${BENCH_LOCALE:-C.UTF-8}
+
+fail() {
+  echo "run_benchmarks: $*" >&2
+  exit 1
+}
+
+[[ -d $build ]] || fail "no build folder $build (build the default preset first)"
+build=$(cd "$build" && pwd)
+cli=$build/orvandex-cli
+make_catalog=$build/bench/make-catalog
+index_floor=$build/bench/index-floor
+measure_run=$build/bench/measure-run
+for tool in "$cli" "$make_catalog" "$index_floor" "$measure_run"; do
+  [[ -x $tool ]] || fail "$tool is missing: build it in $build"
+done
+
+mkdir -p "$out"
+scratch=$(mktemp -d "$out/run.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+# The catalogues, made anew each time (make-catalog is deterministic).
+sizes=(5000 50000)
+for n in "${sizes[@]}"; do
+  rm -rf "$out/catalog-$n" "$out/floor-$n"
+  "$make_catalog" "$n" "$out/catalog-$n" >/dev/null
+done
+
+# Reads every film page of site $1 once, as plainly as a shell can.
+cat_pages() {
+  find "$1/files" -type f -print0 | xargs -0 cat >/dev/null
+}
+
+# measure LABEL COMMAND...: one run under measure-run; sets seconds and peak_kb.
+measure() {
+  local label=$1
+  shift
+  if ! "$measure_run" "$scratch/result" "$@" >/dev/null 2>"$scratch/stderr"; then
+    echo "run_benchmarks: $label failed:" >&2
+    cat "$scratch/stderr" >&2
+    exit 1
+  fi
+  local status
+  read -r seconds peak_kb status <"$scratch/result"
+}
+
+# best NAME SECONDS and highest NAME KB: keep the smallest time and the largest peak of a row.
+declare -A best_seconds=() peak=()
+best() {
+  if [[ -z ${best_seconds[$1]:-} ]] || awk -v a="$2" -v b="${best_seconds[$1]}" 'BEGIN { exit !(a < b) }'; then
+    best_seconds[$1]=$2
+  fi
+}
+highest() {
+  if (( $2 > ${peak[$1]:-0} )); then peak[$1]=$2; fi
+}
+
+# "Make search file" on 50,000 films against cat of the same pages, turn about, warm cache.
+site=$out/catalog-50000
+cat_pages "$site"
+for ((i = 0; i < runs; i++)); do
+  measure "cat of the pages" sh -c 'find "$1/files" -type f -print0 | xargs -0 cat >/dev/null' sh "$site"
+  best cat-50000 "$seconds"
+  measure "make-search-file 50000" "$cli" make-search-file "$site"
+  best search-50000 "$seconds"
+  highest search-50000 "$peak_kb"
+done
+
+# "Make Indexes" against reading the pages and writing files of the sizes it wrote.
+for n in "${sizes[@]}"; do
+  site=$out/catalog-$n
+  cat_pages "$site"
+  # A first run warms the cache and gives the sizes of everything a run writes.
+  measure "make-indexes $n" "$cli" make-indexes "$site"
+  highest indexes-$n "$peak_kb"
+  (cd "$site" && find index.html indexes -type f ! -name '.*' -printf '%s %p\n') >"$scratch/sizes-$n"
+  for ((i = 0; i < runs; i++)); do
+    measure "make-indexes $n" "$cli" make-indexes "$site"
+    best indexes-$n "$seconds"
+    highest indexes-$n "$peak_kb"
+    measure "index-floor $n" "$index_floor" "$site" "$scratch/sizes-$n" "$out/floor-$n"
+    best floor-$n "$seconds"
+  done
+done
+
+# The table.
+missed=0
+row() {  # COMMAND FILMS KEY FLOOR_KEY RATIO_TARGET PEAK_TARGET_MB
+  local seconds=${best_seconds[$3]} floor=${best_seconds[$4]} kb=${peak[$3]}
+  local line verdict
+  line=$(awk -v c="$1" -v n="$2" -v s="$seconds" -v f="$floor" -v kb="$kb" -v rt="$5" -v mt="$6" 'BEGIN {
+    ratio = (f > 0) ? s / f : 0; mb = kb / 1024
+    ok = (ratio <= rt && mb < mt) ? "ok" : "MISSED"
+    printf "%-20s %6d %9.3f %9.3f %7.2f %8.1f   <= %.1fx, < %d MB: %s", c, n, s, f, ratio, mb, rt, mt, ok }')
+  echo "$line"
+  [[ $line == *MISSED ]] && missed=1
+  return 0
+}
+
+echo "orvandex benchmarks: best of $runs warm runs, locale $LC_ALL, build $build"
+printf '%-20s %6s %9s %9s %7s %8s   %s\n' command films seconds "floor s" ratio "peak MB" target
+row make-search-file 50000 search-50000 cat-50000 1.5 150
+row make-indexes 5000 indexes-5000 floor-5000 1.5 200
+row make-indexes 50000 indexes-50000 floor-50000 1.5 200
+growth=$(awk -v a="${best_seconds[indexes-50000]}" -v b="${best_seconds[indexes-5000]}" \
+  'BEGIN { g = a / b; printf "%.2f %s", g, (g <= 11) ? "ok" : "MISSED" }')
+printf '%-20s %6s %9s %9s %7s %8s   %s\n' "make-indexes growth" 50k/5k "" "" "${growth% *}" "" \
+  "<= 11x: ${growth#* }"
+[[ $growth == *MISSED ]] && missed=1
+echo "(floor of make-search-file: cat of every page; of make-indexes: index-floor reading every page and writing files of the sizes make-indexes wrote)"
+
+if ((check && missed)); then exit 1; fi
+exit 0
