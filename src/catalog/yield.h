@@ -1,5 +1,6 @@
-// The yield points of a long run. The caller passes a callback: the window processes its pending
-// events there, the command line reports progress. Returning false stops the run at that point;
+// The yield points of a long run, after each film page read and after each genre page written
+// (the window's own yield at the start of a command is the command frame's). The caller passes
+// a callback: the window processes its pending events there, the command line reports progress. Returning false stops the run at that point;
 // nothing of it is kept.
 #pragma once
 
@@ -8,8 +9,8 @@
 namespace orvandex {
 
 struct YieldPoint {
-  enum class Stage { kStart, kFilmPage, kGenrePage };
-  Stage stage = Stage::kStart;
+  enum class Stage { kFilmPage, kGenrePage };
+  Stage stage = Stage::kFilmPage;
   int done = 0;   // film pages read (kFilmPage) or genre pages written (kGenrePage) so far
   int total = 0;  // how many there are in all
 };

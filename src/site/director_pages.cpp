@@ -1,0 +1,77 @@
+#include "site/director_pages.h"
+
+#include <string_view>
+
+#include "catalog/site_layout.h"
+#include "site/name_page.h"
+#include "site/page_frame.h"
+#include "site/page_text.h"
+
+namespace orvandex {
+
+namespace {
+
+constexpr NamePageKind kDirectorPage = {u"Director ", u" Режиссер: <strong>", kDirectorPagePrefix};
+
+constexpr std::u16string_view kSummaryTitle = u"Directors";
+constexpr std::u16string_view kSummaryHeading =
+    u"<A name=\"M\"></A><font size=\"2\"><strong> РЕЖИССЕРЫ</strong></font><p><font size=\"2\">";
+constexpr std::u16string_view kLetterLinkStart = u" <A href=\"#";
+constexpr std::u16string_view kLetterLinkMiddle = u"\">";
+constexpr std::u16string_view kLetterLinkEnd = u"</A>&nbsp&nbsp";
+constexpr std::u16string_view kAnchorStart = u"<A name=\"";
+constexpr std::u16string_view kAnchorEnd = u"\"></A>";
+constexpr std::u16string_view kFirstGroupAnchorEnd = u"\"></A><p>";
+constexpr std::u16string_view kBackToTopLine = u"<p><A href=\"#M\"> ^^^_вверх_^^^</A><p>";
+
+// The change from the "Ш" group straight to the "Э" group passes over the row of "Щ", so the
+// anchor number takes one step more there.
+constexpr char16_t kLetterBeforeGap = u'Ш';
+constexpr char16_t kLetterAfterGap = u'Э';
+
+// The first character of a text as the collator's first-character test takes it (one UTF-16
+// unit); empty for an empty text.
+std::u16string_view FirstCharacter(std::u16string_view text) { return text.substr(0, 1); }
+
+}  // namespace
+
+OutputFile& OpenDirectorSummary(StagedOutput& output, const SitePaths& paths,
+                                const LetterTable& letters) {
+  OutputFile& summary = output.Create(paths.IndexPage(kDirectorSummaryName));
+  WritePageHead(summary);
+  summary.WriteLine(LineOf({PageTitleHead(kSummaryTitle), kBackLinkEnd, kSummaryHeading}));
+  for (int r = 0; r <= LetterTable::kLetterPageCount; ++r) {
+    summary.WriteLine(LineOf({kLetterLinkStart, DecimalText(r), kLetterLinkMiddle,
+                              letters.rows[r].letter_label, kLetterLinkEnd}));
+  }
+  summary.WriteLine(LineOf({kAnchorStart, DecimalText(0), kFirstGroupAnchorEnd}));
+  return summary;
+}
+
+void WriteDirectorPages(const NameList& directors, const FilmTable& films,
+                        const FilmGroups& by_director, const Collator& collator,
+                        StagedOutput& output, const SitePaths& paths, OutputFile& summary) {
+  int anchor_number = 0;
+  const int count = directors.count();
+  for (int i = 0; i < count; ++i) {
+    const std::u16string& entry = directors.entry(i);
+    OutputFile& page = output.Create(paths.DirectorPage(i));
+    const int films_listed = WriteNamePage(page, kDirectorPage, i, entry,
+                                           by_director.Rows(collator.SortKey(entry)), films);
+    if (i > 0) {
+      const std::u16string& previous = directors.entry(i - 1);
+      if (!collator.Equal(FirstCharacter(previous), FirstCharacter(entry))) {
+        ++anchor_number;
+        if (collator.FirstCharEquals(previous, kLetterBeforeGap) &&
+            collator.FirstCharEquals(entry, kLetterAfterGap)) {
+          ++anchor_number;
+        }
+        summary.WriteLine(LineOf({kAnchorStart, DecimalText(anchor_number), kAnchorEnd}));
+        summary.WriteLine(kBackToTopLine);
+      }
+    }
+    summary.WriteLine(NameSummaryLine(kDirectorPage, i, entry, films_listed));
+  }
+}
+
+}  // namespace orvandex

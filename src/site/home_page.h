@@ -1,0 +1,33 @@
+// The home page "index.html" in the root folder: the heading, one link per letter page with its
+// film count, the links to the summary pages with their counts, the catalogue statistics with
+// the date of the run, the site's fixed texts and the footer with the current year.
+#pragma once
+
+#include "app/letter_table.h"
+#include "platform/clock.h"
+#include "platform/staged_output.h"
+#include "site/home_page_settings.h"
+#include "site/site_paths.h"
+
+namespace orvandex {
+
+// The counts of the run that the home page prints.
+struct HomePageCounts {
+  int film_count = 0;          // FilmCount
+  int sought_count = 0;        // SoughtCount: films whose quality code is "0"
+  int untranslated_count = 0;  // UntranslatedCount: films whose quality code is "1"
+  int director_count = 0;      // DirectorCount, after de-duplication
+  int genre_count = 0;         // GenreCount, after de-duplication
+};
+
+// The date as the home page writes it: day "/" month "/" year, without leading zeros.
+std::u16string DateText(const CalendarDate& date);
+
+// Reads the date, creates "index.html" and writes its 58 lines, the letter lines with the counts
+// that the letter pages stored in `letters`; the clock is read a second time for the year of the
+// footer. Closes the page.
+void WriteHomePage(const HomePageCounts& counts, const LetterTable& letters,
+                   const HomePageSettings& settings, Clock& clock, StagedOutput& output,
+                   const SitePaths& paths);
+
+}  // namespace orvandex

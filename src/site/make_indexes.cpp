@@ -1,0 +1,85 @@
+#include "site/make_indexes.h"
+
+#include <string>
+
+#include "catalog/folder_scan.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/staged_output.h"
+#include "site/ask_translate_pages.h"
+#include "site/director_pages.h"
+#include "site/genre_pages.h"
+#include "site/home_page.h"
+#include "site/letter_pages.h"
+#include "site/page_frame.h"
+#include "site/read_film_pages.h"
+#include "site/site_paths.h"
+
+namespace orvandex {
+
+namespace {
+
+void RequireFolder(const std::u16string& folder, FileSystem& files) {
+  if (!files.FolderExists(folder)) throw Error(Utf8(folder) + ": folder not found");
+}
+
+// Ends the four summary pages: "directors.html" with the extra "</font>", then "genere.html",
+// "ask.html" and "translate.html".
+void CloseSummaryPages(OutputFile& director_summary, OutputFile& genre_summary,
+                       const AskTranslatePages& ask_translate) {
+  director_summary.WriteLine(FontPageCloseLine());
+  director_summary.Close();
+  genre_summary.WriteLine(PageCloseLine());
+  genre_summary.Close();
+  CloseAskTranslatePages(ask_translate);
+}
+
+}  // namespace
+
+IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, const Env& env,
+                         const HomePageSettings& settings, const YieldFn& yield) {
+  const SitePaths paths(root_folder);
+  const std::u16string film_folder = FilmFolder(root_folder);
+  ScanFilmFolder(root_folder, env, catalog.films);
+  RequireFolder(paths.index_folder(), env.files);
+  const FilmTable& films = catalog.films;
+
+  // Nothing replaces a page of the site until the home page is complete.
+  StagedOutput output(env.files);
+  OutputFile& director_summary = OpenDirectorSummary(output, paths, catalog.letters);
+  OutputFile& genre_summary = OpenGenreSummary(output, paths);
+  const AskTranslatePages ask_translate = OpenAskTranslatePages(output, paths);
+
+  FilmPagesRead read = ReadFilmPages(film_folder, catalog, env, ask_translate, yield);
+
+  PrepareNameList(catalog.directors, env.collator);
+  PrepareNameList(catalog.genres, env.collator);
+
+  WriteDirectorPages(catalog.directors, films, read.by_director, env.collator, output, paths,
+                     director_summary);
+  WriteGenrePages(catalog.genres, films, read.by_genre, env.collator, output, paths, genre_summary,
+                  yield);
+  CloseSummaryPages(director_summary, genre_summary, ask_translate);
+
+  WriteLetterPages(films, catalog.letters, env.collator, output, paths);
+
+  HomePageCounts counts;
+  counts.film_count = films.count();
+  for (int i = 1; i <= films.count(); ++i) {
+    if (read.quality_kinds[i] == QualityKind::kSought) ++counts.sought_count;
+    if (read.quality_kinds[i] == QualityKind::kUntranslated) ++counts.untranslated_count;
+  }
+  counts.director_count = catalog.directors.count();
+  counts.genre_count = catalog.genres.count();
+  WriteHomePage(counts, catalog.letters, settings, env.clock, output, paths);
+
+  IndexSummary summary;
+  summary.film_count = films.count();
+  summary.director_count = counts.director_count;
+  summary.genre_count = counts.genre_count;
+  summary.page_count = output.file_count();
+  output.Commit();
+  return summary;
+}
+
+}  // namespace orvandex

@@ -1,0 +1,39 @@
+#include "site/name_page.h"
+
+#include "site/page_frame.h"
+#include "site/page_text.h"
+#include "site/site_paths.h"
+
+namespace orvandex {
+
+namespace {
+
+constexpr std::u16string_view kHeadingEnd = u"</strong><font size=\"2\"><p>";
+constexpr std::u16string_view kSummaryLinkStart = u"<A href=\"";
+constexpr std::u16string_view kSummaryLinkMiddle = u"\">";
+constexpr std::u16string_view kSummaryCountStart = u"</A> (";
+constexpr std::u16string_view kSummaryCountEnd = u")<br>";
+
+}  // namespace
+
+int WriteNamePage(OutputFile& page, const NamePageKind& kind, int k, std::u16string_view entry,
+                  const std::vector<int>& rows, const FilmTable& films) {
+  WritePageHead(page);
+  page.WriteLine(LineOf({PageTitleHead(LineOf({kind.title_word, DecimalText(k)})), kBackLinkEnd}));
+  page.WriteLine(LineOf({kind.heading_start, entry, kHeadingEnd}));
+  for (int row : rows) {
+    const FilmRow& film = films.row(row);
+    page.WriteLine(FilmLink(film.file_name, film.title));
+  }
+  page.WriteLine(FontPageCloseLine());
+  page.Close();
+  return static_cast<int>(rows.size());
+}
+
+std::u16string NameSummaryLine(const NamePageKind& kind, int k, std::u16string_view entry,
+                               int count) {
+  return LineOf({kSummaryLinkStart, NumberedPageName(kind.file_prefix, k), kSummaryLinkMiddle,
+                 entry, kSummaryCountStart, DecimalText(count), kSummaryCountEnd});
+}
+
+}  // namespace orvandex

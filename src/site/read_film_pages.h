@@ -1,0 +1,34 @@
+// ReadFilmPages: the reading pass of a "Make Indexes" run. Every film page is read once; the
+// pages are read and cut into fields on worker threads, and the results are taken over strictly
+// in row order on the calling thread, so every page and list comes out as a one-by-one reading
+// would make it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/yield.h"
+#include "platform/env.h"
+#include "site/ask_translate_pages.h"
+#include "site/film_groups.h"
+#include "site/quality_kind.h"
+
+namespace orvandex {
+
+// What the pass leaves for the later stages besides the film table and the name lists.
+struct FilmPagesRead {
+  FilmGroups by_director;                  // the films by the collation key of their director
+  FilmGroups by_genre;                     // the films by the collation key of their genre
+  std::vector<QualityKind> quality_kinds;  // per row 1 to count (index 0 unused)
+};
+
+// Clears the director and genre lists, then for each row of the film table in order: reads the
+// page from `film_folder`, stores title, quality, director and genre into the row, appends the
+// director and genre lines to the lists, adds a line to the sought or untranslated films page for
+// each quality line with the code "0" or "1", and yields (kFilmPage). Throws Error when a page
+// cannot be read or a list is full.
+FilmPagesRead ReadFilmPages(const std::u16string& film_folder, Catalog& catalog, const Env& env,
+                            const AskTranslatePages& ask_translate, const YieldFn& yield);
+
+}  // namespace orvandex
