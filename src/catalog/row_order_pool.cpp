@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@ namespace {
 // How far the workers may run ahead of the delivery, so that the results waiting for delivery
 // stay few however large the catalogue is.
 constexpr int kMaxLead = 4096;
+constexpr int kMaxWorkers = 16;
 
 }  // namespace
 
@@ -22,7 +24,7 @@ void RunInRowOrder(int count, const std::function<void(int)>& work,
                    const std::function<void(int)>& deliver) {
   if (count <= 0) return;
   const int workers =
-      std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 16);
+      std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxWorkers);
   if (workers == 1 || count == 1) {
     for (int i = 1; i <= count; ++i) {
       work(i);
@@ -31,37 +33,46 @@ void RunInRowOrder(int count, const std::function<void(int)>& work,
     return;
   }
 
-  std::vector<unsigned char> done(count + 1, 0);
+  // A row's failure is stored before its done flag is set, and read only after the flag is seen.
+  std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[count + 1]);
+  for (int i = 0; i <= count; ++i) done[i].store(false, std::memory_order_relaxed);
   std::vector<std::exception_ptr> failures(count + 1);
-  std::mutex mutex;
-  std::condition_variable row_done;      // a worker finished a row
-  std::condition_variable row_delivered; // the delivery moved on
   std::atomic<int> next{1};
+  std::atomic<int> delivered{0};
   std::atomic<bool> stop{false};
-  int delivered = 0;  // guarded by mutex
+
+  // Sleeping is rare: the delivery sleeps only when its next row is not done yet, a worker only
+  // when it has run kMaxLead rows ahead. Each side wakes the other only when it sleeps, which
+  // the flags below tell (stored and read in sequentially consistent order, so a wake-up can
+  // not be missed).
+  std::mutex mutex;
+  std::condition_variable row_done;
+  std::condition_variable row_delivered;
+  std::atomic<int> waiting_row{0};
+  std::atomic<int> workers_waiting{0};
 
   auto worker = [&] {
     for (;;) {
-      if (stop.load(std::memory_order_relaxed)) return;
-      int i = next.fetch_add(1);
+      if (stop.load()) return;
+      const int i = next.fetch_add(1);
       if (i > count) return;
-      {
+      if (i - delivered.load() > kMaxLead) {
         std::unique_lock<std::mutex> lock(mutex);
-        row_delivered.wait(lock, [&] { return stop.load() || i - delivered <= kMaxLead; });
-        if (stop.load()) return;
+        ++workers_waiting;
+        row_delivered.wait(lock, [&] { return stop.load() || i - delivered.load() <= kMaxLead; });
+        --workers_waiting;
       }
-      std::exception_ptr failure;
+      if (stop.load()) return;
       try {
         work(i);
       } catch (...) {
-        failure = std::current_exception();
+        failures[i] = std::current_exception();
       }
-      {
-        std::lock_guard<std::mutex> lock(mutex);
-        failures[i] = failure;
-        done[i] = 1;
+      done[i].store(true);
+      if (waiting_row.load() == i) {
+        { std::lock_guard<std::mutex> lock(mutex); }
+        row_done.notify_one();
       }
-      row_done.notify_all();
     }
   };
 
@@ -70,9 +81,9 @@ void RunInRowOrder(int count, const std::function<void(int)>& work,
   for (int t = 0; t < workers; ++t) threads.emplace_back(worker);
 
   auto stop_all = [&] {
+    stop.store(true);
     {
       std::lock_guard<std::mutex> lock(mutex);
-      stop = true;
     }
     row_delivered.notify_all();
     for (auto& t : threads) t.join();
@@ -80,19 +91,19 @@ void RunInRowOrder(int count, const std::function<void(int)>& work,
 
   try {
     for (int i = 1; i <= count; ++i) {
-      std::exception_ptr failure;
-      {
+      if (!done[i].load()) {
         std::unique_lock<std::mutex> lock(mutex);
-        row_done.wait(lock, [&] { return done[i] != 0; });
-        failure = failures[i];
+        waiting_row.store(i);
+        row_done.wait(lock, [&] { return done[i].load(); });
+        waiting_row.store(0);
       }
-      if (failure) std::rethrow_exception(failure);
+      if (failures[i]) std::rethrow_exception(failures[i]);
       deliver(i);
-      {
-        std::lock_guard<std::mutex> lock(mutex);
-        delivered = i;
+      delivered.store(i);
+      if (workers_waiting.load() > 0) {
+        { std::lock_guard<std::mutex> lock(mutex); }
+        row_delivered.notify_all();
       }
-      row_delivered.notify_all();
     }
   } catch (...) {
     stop_all();
