@@ -110,7 +110,9 @@ class CrowdedFolder : public FileSystem {
                                                  std::u16string*) override {
     throw Error("read only");
   }
-  void ReplaceFile(const std::u16string&, const std::u16string&) override {}
+  Placed PutInPlace(const std::u16string&, const std::u16string&) override {
+    return Placed::kNew;
+  }
   void RemoveFile(const std::u16string&) noexcept override {}
 
  private:

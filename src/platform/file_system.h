@@ -38,8 +38,15 @@ class FileSystem {
   virtual std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string& target,
                                                          std::u16string* temp_path) = 0;
 
-  // Renames `from` to `to`, replacing a file of that name.
-  virtual void ReplaceFile(const std::u16string& from, const std::u16string& to) = 0;
+  // How PutInPlace() left the old file of the target.
+  enum class Placed {
+    kNew,       // there was no file of that name
+    kSwapped,   // the old file now stands under the name `from`; a second call puts it back
+    kReplaced,  // the platform could not exchange the two: the old file is gone
+  };
+
+  // Puts the file `from` in the place of `to`, in one step for anyone reading `to`.
+  virtual Placed PutInPlace(const std::u16string& from, const std::u16string& to) = 0;
 
   // Removes a file; a failure is ignored (used for clean-up only).
   virtual void RemoveFile(const std::u16string& path) noexcept = 0;

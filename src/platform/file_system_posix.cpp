@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +18,24 @@
 namespace orvandex {
 
 namespace {
+
+// renameat2() with a flag where the system has it (Linux); elsewhere it fails with ENOSYS and
+// the caller falls back to a plain rename.
+enum class RenameFlag { kExchange, kNoReplace };
+
+int RenameWith(const std::string& from, const std::string& to, RenameFlag flag) {
+#ifdef __linux__
+  const unsigned flags = flag == RenameFlag::kExchange ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+#else
+  (void)from;
+  (void)to;
+  (void)flag;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
 
 // Bytes are handed to the system in chunks of this size.
 constexpr size_t kWriteChunk = 64 * 1024;
@@ -203,10 +222,29 @@ class PosixFileSystem : public FileSystem {
     }
   }
 
-  void ReplaceFile(const std::u16string& from, const std::u16string& to) override {
-    if (::rename(NativeBytes(from).c_str(), NativeBytes(to).c_str()) != 0) {
-      throw OsError(to, errno);
+  // Exchanging the two names keeps the old file under the temporary name, so that a run that
+  // fails while placing its files can put every old file back.
+  Placed PutInPlace(const std::u16string& from, const std::u16string& to) override {
+    const std::string source = NativeBytes(from);
+    const std::string target = NativeBytes(to);
+    if (RenameWith(source, target, RenameFlag::kExchange) == 0) {
+      return Placed::kSwapped;
     }
+    const int exchange_error = errno;
+    if (exchange_error == ENOENT) {
+      // No old file, or no new one: a plain rename that must not replace anything tells which.
+      if (RenameWith(source, target, RenameFlag::kNoReplace) == 0) {
+        return Placed::kNew;
+      }
+      if (errno != EINVAL && errno != ENOSYS) throw OsError(to, errno);
+    } else if (exchange_error != EINVAL && exchange_error != ENOSYS) {
+      throw OsError(to, exchange_error);
+    }
+    // A file system that knows neither exchange nor no-replace renames.
+    struct stat old_file;
+    const bool had_old = ::lstat(target.c_str(), &old_file) == 0;
+    if (::rename(source.c_str(), target.c_str()) != 0) throw OsError(to, errno);
+    return had_old ? Placed::kReplaced : Placed::kNew;
   }
 
   void RemoveFile(const std::u16string& path) noexcept override {

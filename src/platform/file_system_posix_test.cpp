@@ -135,7 +135,9 @@ TEST_F(FileSystemTest, TemporaryFileIsHiddenBesideItsTarget) {
   EXPECT_EQ(temp_.Read("indexes/0_1.html"), "old");
   EXPECT_EQ(files_.ReadFile(temp_path), "new " + std::string(200000, 'x') + "end");
 
-  files_.ReplaceFile(temp_path, target);
+  EXPECT_EQ(files_.PutInPlace(temp_path, target), FileSystem::Placed::kSwapped);
+  EXPECT_EQ(files_.ReadFile(temp_path), "old");
+  files_.RemoveFile(temp_path);
   EXPECT_EQ(temp_.Read("indexes/0_1.html"), "new " + std::string(200000, 'x') + "end");
   EXPECT_FALSE(fs::exists(Utf8(temp_path)));
   files_.RemoveFile(other_path);
@@ -201,10 +203,21 @@ TEST_F(FileSystemTest, WriteFailureIsReportedWithTheTarget) {
   EXPECT_EQ(temp_.Snapshot(), "");
 }
 
-TEST_F(FileSystemTest, ReplaceErrorsNameTheTarget) {
+TEST_F(FileSystemTest, PutInPlaceOfNoFileIsNew) {
+  temp_.Write("new.tmp", "new");
+  EXPECT_EQ(files_.PutInPlace(temp_.root() + u"new.tmp", temp_.root() + u"index.html"),
+            FileSystem::Placed::kNew);
+  EXPECT_EQ(temp_.Snapshot(), "index.html = new\n");
+}
+
+TEST_F(FileSystemTest, PutInPlaceErrorsNameTheTarget) {
   const std::u16string target = temp_.root() + u"index.html";
-  EXPECT_EQ(ErrorOf([&] { files_.ReplaceFile(temp_.root() + u"missing.tmp", target); }),
+  EXPECT_EQ(ErrorOf([&] { files_.PutInPlace(temp_.root() + u"missing.tmp", target); }),
             Utf8(target) + ": No such file or directory");
+  temp_.Write("index.html", "old");
+  EXPECT_EQ(ErrorOf([&] { files_.PutInPlace(temp_.root() + u"missing.tmp", target); }),
+            Utf8(target) + ": No such file or directory");
+  EXPECT_EQ(temp_.Read("index.html"), "old");
 }
 
 TEST_F(FileSystemTest, RemoveIgnoresMissingFiles) {

@@ -52,7 +52,7 @@ StagedOutput::~StagedOutput() {
 
 OutputFile& StagedOutput::Create(const std::u16string& target) {
   // Room first, so that once the temporary file exists nothing but the constructor can fail.
-  staged_.reserve(staged_.size() + 1);
+  if (staged_.size() == staged_.capacity()) staged_.reserve(2 * staged_.size() + 16);
   std::u16string temp;
   std::unique_ptr<WritableFile> file = files_.CreateTempBeside(target, &temp);
   std::unique_ptr<OutputFile> output;
@@ -68,15 +68,46 @@ OutputFile& StagedOutput::Create(const std::u16string& target) {
 
 void StagedOutput::Commit() {
   if (committed_) return;
+  // Every file is complete before the first one takes its place.
   try {
     for (Staged& staged : staged_) staged.file->Close();
-    for (Staged& staged : staged_) {
-      files_.ReplaceFile(staged.temp, staged.target);
-      staged.temp.clear();  // renamed: nothing left to remove
-    }
   } catch (...) {
     Discard();
     throw;
+  }
+  // Each new file takes its target's place; an old file stays under the temporary name until
+  // all are placed, so that a failure can put every old file back.
+  std::vector<FileSystem::Placed> placed;
+  placed.reserve(staged_.size());
+  try {
+    for (Staged& staged : staged_) placed.push_back(files_.PutInPlace(staged.temp, staged.target));
+  } catch (...) {
+    for (size_t k = placed.size(); k-- > 0;) {
+      Staged& staged = staged_[k];
+      try {
+        switch (placed[k]) {
+          case FileSystem::Placed::kSwapped:
+            files_.PutInPlace(staged.temp, staged.target);
+            break;
+          case FileSystem::Placed::kNew:
+            files_.RemoveFile(staged.target);
+            staged.temp.clear();
+            break;
+          case FileSystem::Placed::kReplaced:
+            staged.temp.clear();  // nothing left to put back
+            break;
+        }
+      } catch (...) {
+        // Best effort: the files that cannot be put back keep the new content.
+      }
+    }
+    Discard();
+    throw;
+  }
+  // The old files are no longer needed.
+  for (size_t k = 0; k < staged_.size(); ++k) {
+    if (placed[k] == FileSystem::Placed::kSwapped) files_.RemoveFile(staged_[k].temp);
+    staged_[k].temp.clear();
   }
   committed_ = true;
 }

@@ -1,5 +1,5 @@
 // StagedOutput: the output files of one run. Each file is written to a temporary file beside its
-// target; only Commit() renames them all over the old files. A run that ends without Commit()
+// target; only Commit() puts them all in the place of the old files. A run that ends without Commit()
 // (an error, a cancelled run) removes its temporary files and leaves every old file as it was.
 #pragma once
 
@@ -44,7 +44,9 @@ class StagedOutput {
   // stays valid until Commit() or destruction.
   OutputFile& Create(const std::u16string& target);
 
-  // Closes any file still open and renames every staged file over its target, in creation order.
+  // Closes any file still open and puts every staged file in the place of its target, in
+  // creation order. When one cannot be placed, the files placed before it are put back, so
+  // every target is as it was (except where the platform could not keep an old file).
   void Commit();
 
   int file_count() const { return static_cast<int>(staged_.size()); }

@@ -134,18 +134,31 @@ TEST_F(StagedOutputTest, FailedCreateLeavesTheOldFiles) {
   EXPECT_EQ(temp_.Snapshot(), before_);
 }
 
-TEST_F(StagedOutputTest, FailedRenameRemovesTheRestOfTheTemporaryFiles) {
-  FaultyFileSystem files(Fault::kReplace, u"b.html");
-  StagedOutput output(files);
+TEST_F(StagedOutputTest, FailedPlacingPutsBackEveryOldFile) {
+  // b.html cannot take its place: a.html, already placed, gets its old content back, c.html is
+  // never touched, and the new d.html, placed before the failure, is gone again.
+  FaultyFileSystem files(Fault::kPlace, u"b.html");
+  {
+    StagedOutput output(files);
+    output.Create(temp_.root() + u"indexes/d.html").WriteLine(u"new d");
+    WritePages(output, 1);
+    EXPECT_THROW(output.Commit(), Error);
+  }
+  EXPECT_TRUE(files.fired());
+  EXPECT_EQ(temp_.Snapshot(), before_);
+}
+
+TEST_F(StagedOutputTest, CommitLeavesNoOldFileBehind) {
+  StagedOutput output(FileSystem::Default());
   WritePages(output, 1);
-  EXPECT_THROW(output.Commit(), Error);
-  // The files before the failure are replaced; no temporary file is left, even before the
-  // output is gone.
+  output.Create(temp_.root() + u"indexes/d.html").WriteLine(u"new d");
+  output.Commit();
   EXPECT_EQ(temp_.Snapshot(),
             "indexes/\n"
             "indexes/a.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
-            "indexes/b.html = old b\n"
-            "indexes/c.html = old c\n");
+            "indexes/b.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
+            "indexes/c.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
+            "indexes/d.html = new d\r\n\n");
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(MakeSearchFileTest, FailedRunKeepsTheOldSearchFileByteForByte) {
       {"unreadable film page", FaultyFileSystem::Fault::kRead, u"b.html"},
       {"search file cannot be created", FaultyFileSystem::Fault::kCreate, u"search.txt"},
       {"search file cannot be written", FaultyFileSystem::Fault::kWrite, u"search.txt"},
-      {"search file cannot replace the old one", FaultyFileSystem::Fault::kReplace,
+      {"search file cannot replace the old one", FaultyFileSystem::Fault::kPlace,
        u"search.txt"},
   };
   for (const Case& c : cases) {

@@ -55,9 +55,10 @@ std::unique_ptr<WritableFile> FaultyFileSystem::CreateTempBeside(const std::u16s
   return file;
 }
 
-void FaultyFileSystem::ReplaceFile(const std::u16string& from, const std::u16string& to) {
-  if (Fires(Fault::kReplace, to)) throw Error(Utf8(to) + ": Permission denied (injected)");
-  FileSystem::Default().ReplaceFile(from, to);
+FileSystem::Placed FaultyFileSystem::PutInPlace(const std::u16string& from,
+                                                const std::u16string& to) {
+  if (Fires(Fault::kPlace, to)) throw Error(Utf8(to) + ": Permission denied (injected)");
+  return FileSystem::Default().PutInPlace(from, to);
 }
 
 void FaultyFileSystem::RemoveFile(const std::u16string& path) noexcept {

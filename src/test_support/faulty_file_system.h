@@ -10,7 +10,7 @@ namespace orvandex::testing {
 
 class FaultyFileSystem : public FileSystem {
  public:
-  enum class Fault { kNone, kRead, kCreate, kWrite, kReplace };
+  enum class Fault { kNone, kRead, kCreate, kWrite, kPlace };
 
   // The first operation of kind `fault` on a path that contains `path_part` fails.
   FaultyFileSystem(Fault fault, std::u16string path_part)
@@ -21,7 +21,7 @@ class FaultyFileSystem : public FileSystem {
   std::string ReadFile(const std::u16string& path) override;
   std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string& target,
                                                  std::u16string* temp_path) override;
-  void ReplaceFile(const std::u16string& from, const std::u16string& to) override;
+  Placed PutInPlace(const std::u16string& from, const std::u16string& to) override;
   void RemoveFile(const std::u16string& path) noexcept override;
 
   bool fired() const { return fired_; }
