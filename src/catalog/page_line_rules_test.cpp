@@ -39,7 +39,9 @@ TEST_P(PageLineRuleTest, TakesTheFieldAtItsPositions) {
   const RuleCase& c = GetParam();
   std::optional<std::u16string_view> got = c.rule(c.line, Root());
   ASSERT_EQ(got.has_value(), c.expected.has_value()) << Utf8(c.line);
-  if (got) EXPECT_EQ(Utf8(*got), Utf8(*c.expected)) << Utf8(c.line);
+  if (got) {
+    EXPECT_EQ(Utf8(*got), Utf8(*c.expected)) << Utf8(c.line);
+  }
 }
 
 // A title line is 45 characters plus the title: 25 before the colour, 2 after it, 11 at the end.

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("orvandex-cli ") + ORVANDEX_VERSION);
   app.require_subcommand(1);
 
-  std::string root = ".";
+  std::string root;  // empty: the current folder
   auto* indexes = app.add_subcommand(
       "make-indexes",
       "Writes the director, genre, sought, untranslated and letter pages into ROOT/indexes and "
@@ -75,9 +75,10 @@ int main(int argc, char** argv) {
 
   orvandex::Env env = orvandex::Env::Default();
   orvandex::Catalog catalog;
-  const std::u16string root_folder = RootFolderOf(root, env.collator);
   const YieldFn progress = ProgressOnTerminal();
   try {
+    // A word of the command line is taken byte for byte (bytes that are not UTF-8 included).
+    const std::u16string root_folder = RootFolderOf(root, env.collator);
     if (*indexes) {
       orvandex::IndexSummary summary = orvandex::MakeIndexes(
           root_folder, catalog, env, orvandex::HomePageSettings(), progress);
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
       std::cout << "Wrote " << orvandex::Utf8(summary.path) << ": " << summary.listed_count
                 << " films listed of " << summary.film_count << " film pages.\n";
     }
-  } catch (const orvandex::Error& e) {
+  } catch (const std::exception& e) {
     std::cerr << "orvandex-cli: " << e.what() << "\n";
     return kExitFailure;
   }
