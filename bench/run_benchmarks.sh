@@ -7,7 +7,9 @@
 #   BUILD_DIR  the build folder holding orvandex-cli and bench/ (default: build/default)
 #   --check    exit with status 1 when a target is missed (timings are noisy: not for CI)
 # Environment: BENCH_RUNS (timed runs of each command, default 3), BENCH_LOCALE (the locale the
-# commands collate in, default C.UTF-8).
+# commands collate in, default C.UTF-8), BENCH_OUT (where the catalogues go, default bench/out;
+# a tmpfs such as /dev/shm/orvandex-bench measures the program rather than the disk, which on a
+# file system mounted with "discard" spends seconds freeing the blocks of replaced files).
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,7 +20,7 @@ if [[ ${1:-} == --check ]]; then
 fi
 build=${1:-$repo/build/default}
 runs=${BENCH_RUNS:-3}
-out=$repo/bench/out
+out=${BENCH_OUT:-$repo/bench/out}
 
 # Fixed date and locale, so that every run writes the same pages.
 export SOURCE_DATE_EPOCH=1704067200  # 2024-01-01 00:00:00 UTC
@@ -98,6 +100,8 @@ for n in "${sizes[@]}"; do
   measure "make-indexes $n" "$cli" make-indexes "$site"
   highest indexes-$n "$peak_kb"
   (cd "$site" && find index.html indexes -type f ! -name '.*' -printf '%s %p\n') >"$scratch/sizes-$n"
+  # Every timed run of either side then replaces files that exist, as a repeated real run does.
+  measure "index-floor $n" "$index_floor" "$site" "$scratch/sizes-$n" "$out/floor-$n"
   for ((i = 0; i < runs; i++)); do
     measure "make-indexes $n" "$cli" make-indexes "$site"
     best indexes-$n "$seconds"
