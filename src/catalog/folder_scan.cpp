@@ -1,5 +1,7 @@
 #include "catalog/folder_scan.h"
 
+#include <unordered_map>
+
 #include "catalog/site_layout.h"
 #include "platform/codec.h"
 #include "platform/error.h"
@@ -18,18 +20,21 @@ void ScanFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable
   // The listing holds ordinary files only; "." and ".." never come, and hidden files are left
   // out by the platform.
   std::vector<std::u16string> names = env.files.ListOrdinaryFiles(folder);
-  int pages = 0;
-  for (const auto& name : names) {
-    if (!env.collator.FirstCharEquals(name, kExcludedNameStart)) ++pages;
+  // Whether a name is left out depends on its first character only; ask once per character.
+  std::unordered_map<char16_t, bool> excluded_start;
+  auto excluded = [&](const std::u16string& name) {
+    if (name.empty()) return false;
+    auto [it, fresh] = excluded_start.try_emplace(name[0], false);
+    if (fresh) it->second = env.collator.FirstCharEquals(name, kExcludedNameStart);
+    return it->second;
+  };
+  std::erase_if(names, excluded);
+  if (names.size() > static_cast<size_t>(FilmTable::kCapacity)) {
+    throw Error(Utf8(folder) + ": " + std::to_string(names.size()) +
+                " film pages, more than the " + std::to_string(FilmTable::kCapacity) +
+                " the film table holds");
   }
-  if (pages > FilmTable::kCapacity) {
-    throw Error(Utf8(folder) + ": " + std::to_string(pages) + " film pages, more than the " +
-                std::to_string(FilmTable::kCapacity) + " the film table holds");
-  }
-  for (auto& name : names) {
-    if (env.collator.FirstCharEquals(name, kExcludedNameStart)) continue;
-    films.AppendFilm(std::move(name));
-  }
+  for (auto& name : names) films.AppendFilm(std::move(name));
 }
 
 }  // namespace orvandex

@@ -14,8 +14,12 @@ namespace orvandex {
 namespace {
 
 // How far the workers may run ahead of the delivery, so that the results waiting for delivery
-// stay few however large the catalogue is.
+// stay few however large the catalogue is. A worker held back sleeps until the lead is down to
+// kResumeLead, and the delivery wakes the sleepers once every kWakeEvery rows: waking them for
+// every row would only put them back to sleep, one context switch each.
 constexpr int kMaxLead = 4096;
+constexpr int kResumeLead = kMaxLead - 1024;
+constexpr int kWakeEvery = 256;  // at most kMaxLead - kResumeLead, so no sleeper is missed
 constexpr int kMaxWorkers = 16;
 
 }  // namespace
@@ -59,7 +63,8 @@ void RunInRowOrder(int count, const std::function<void(int)>& work,
       if (i - delivered.load() > kMaxLead) {
         std::unique_lock<std::mutex> lock(mutex);
         ++workers_waiting;
-        row_delivered.wait(lock, [&] { return stop.load() || i - delivered.load() <= kMaxLead; });
+        row_delivered.wait(lock,
+                           [&] { return stop.load() || i - delivered.load() <= kResumeLead; });
         --workers_waiting;
       }
       if (stop.load()) return;
@@ -100,7 +105,7 @@ void RunInRowOrder(int count, const std::function<void(int)>& work,
       if (failures[i]) std::rethrow_exception(failures[i]);
       deliver(i);
       delivered.store(i);
-      if (workers_waiting.load() > 0) {
+      if (i % kWakeEvery == 0 && workers_waiting.load() > 0) {
         { std::lock_guard<std::mutex> lock(mutex); }
         row_delivered.notify_all();
       }

@@ -10,7 +10,7 @@ namespace orvandex {
 namespace {
 
 TEST(RowOrderPoolTest, DeliversEveryRowOnceInAscendingOrderAfterItsWork) {
-  const int count = 5000;
+  const int count = 20000;  // several times the lead the workers may take
   std::vector<std::atomic<int>> worked(count + 1);
   std::vector<int> delivered;
   RunInRowOrder(

@@ -7,42 +7,46 @@
 
 namespace orvandex {
 
-void NameList::Append(std::u16string text, const char* what) {
+void NameList::Clear() {
+  entries_.clear();
+  keys_.clear();
+}
+
+void NameList::Append(std::u16string text, std::string sort_key, const char* what) {
   if (count() >= kCapacity) {
     throw Error(std::string("more than ") + std::to_string(kCapacity) + " " + what +
                 " in one run");
   }
   entries_.push_back(std::move(text));
+  keys_.push_back(std::move(sort_key));
 }
 
-void PrepareNameList(NameList& list, const Collator& collator) {
-  std::vector<std::u16string>& entries = list.mutable_entries();
-  const size_t n = entries.size();
+void PrepareNameList(NameList& list) {
+  const size_t n = list.entries_.size();
   if (n < 2) return;
 
   // The entry appended last goes first, the others follow in the order they were appended:
   // of equal texts the stable sort then keeps the last-appended one in front, or else the
   // earliest.
-  std::vector<std::u16string> arranged;
-  arranged.reserve(n);
-  arranged.push_back(std::move(entries[n - 1]));
-  for (size_t k = 0; k + 1 < n; ++k) arranged.push_back(std::move(entries[k]));
-
-  std::vector<std::string> keys(n);
-  for (size_t k = 0; k < n; ++k) keys[k] = collator.SortKey(arranged[k]);
   std::vector<size_t> order(n);
-  std::iota(order.begin(), order.end(), size_t{0});
+  order[0] = n - 1;
+  std::iota(order.begin() + 1, order.end(), size_t{0});
+  const std::vector<std::string>& keys = list.keys_;
   std::stable_sort(order.begin(), order.end(),
                    [&](size_t a, size_t b) { return keys[a] < keys[b]; });
 
   // One pass: the first entry of every run of equal texts stays.
-  entries.clear();
-  const std::string* previous = nullptr;
+  std::vector<std::u16string> entries;
+  std::vector<std::string> kept_keys;
+  entries.reserve(NameList::kCapacity);
+  kept_keys.reserve(NameList::kCapacity);
   for (size_t k : order) {
-    if (previous != nullptr && *previous == keys[k]) continue;
-    entries.push_back(std::move(arranged[k]));
-    previous = &keys[k];
+    if (!kept_keys.empty() && kept_keys.back() == keys[k]) continue;
+    entries.push_back(std::move(list.entries_[k]));
+    kept_keys.push_back(std::move(list.keys_[k]));
   }
+  list.entries_ = std::move(entries);
+  list.keys_ = std::move(kept_keys);
 }
 
 }  // namespace orvandex

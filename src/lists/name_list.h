@@ -1,11 +1,10 @@
 // NameList: the director list or the genre list of an index run: one entry per director or genre
-// line read, then sorted and freed of repeats for the director and genre pages.
+// line read, then sorted and freed of repeats for the director and genre pages. Each entry comes
+// with its collation sort key, made where the page was read.
 #pragma once
 
 #include <string>
 #include <vector>
-
-#include "platform/collator.h"
 
 namespace orvandex {
 
@@ -14,26 +13,33 @@ class NameList {
   // The most entries one run may append.
   static constexpr int kCapacity = 50000;
 
-  NameList() { entries_.reserve(kCapacity); }
+  NameList() {
+    entries_.reserve(kCapacity);
+    keys_.reserve(kCapacity);
+  }
+  NameList(const NameList&) = delete;
+  NameList& operator=(const NameList&) = delete;
 
   int count() const { return static_cast<int>(entries_.size()); }
   // REQUIRES: 0 <= k < count().
   const std::u16string& entry(int k) const { return entries_[k]; }
+  const std::string& key(int k) const { return keys_[k]; }
   const std::vector<std::u16string>& entries() const { return entries_; }
 
-  void Clear() { entries_.clear(); }
-  // Appends one entry; throws Error naming `what` ("director lines") when the list is full.
-  void Append(std::u16string text, const char* what);
-
-  std::vector<std::u16string>& mutable_entries() { return entries_; }
+  void Clear();
+  // Appends one entry with its sort key (Collator::SortKey of `text`); throws Error naming
+  // `what` ("director lines") when the list is full.
+  void Append(std::u16string text, std::string sort_key, const char* what);
 
  private:
+  friend void PrepareNameList(NameList& list);
   std::vector<std::u16string> entries_;
+  std::vector<std::string> keys_;
 };
 
 // Sorts the entries in ascending order by text comparison and keeps one entry per distinct text.
 // Of entries that compare equal the one kept is the entry appended last if it is one of them,
-// otherwise the one appended earliest. The result is stable and the repeats go in one pass.
-void PrepareNameList(NameList& list, const Collator& collator);
+// otherwise the one appended earliest. The sort is stable and the repeats go in one pass.
+void PrepareNameList(NameList& list);
 
 }  // namespace orvandex

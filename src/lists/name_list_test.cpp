@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/codec.h"
+#include "platform/collator.h"
 #include "platform/error.h"
 
 namespace orvandex {
@@ -19,8 +20,8 @@ const Collator& Root() {
 
 std::vector<std::string> Prepared(std::initializer_list<const char*> appended) {
   NameList list;
-  for (const char* text : appended) list.Append(Utf16(text), "names");
-  PrepareNameList(list, Root());
+  for (const char* text : appended) list.Append(Utf16(text), Root().SortKey(Utf16(text)), "names");
+  PrepareNameList(list);
   std::vector<std::string> out;
   for (const auto& e : list.entries()) out.push_back(Utf8(e));
   return out;
@@ -118,18 +119,19 @@ TEST(PrepareNameListTest, GivesWhatTheStepByStepProceduresGive) {
     NameList list;
     for (int k = 0; k < n; ++k) {
       appended.push_back(pool[random() % std::size(pool)]);
-      list.Append(appended.back(), "names");
+      list.Append(appended.back(), Root().SortKey(appended.back()), "names");
     }
-    PrepareNameList(list, Root());
+    PrepareNameList(list);
     EXPECT_EQ(list.entries(), StepByStep(appended)) << "round " << round;
+    for (int k = 0; k < list.count(); ++k) EXPECT_EQ(list.key(k), Root().SortKey(list.entry(k)));
   }
 }
 
 TEST(NameListTest, AppendBeyondTheCapacityIsAnErrorNamingTheLimit) {
   NameList list;
-  for (int k = 0; k < NameList::kCapacity; ++k) list.Append(u"x", "director lines");
+  for (int k = 0; k < NameList::kCapacity; ++k) list.Append(u"x", "x", "director lines");
   try {
-    list.Append(u"x", "director lines");
+    list.Append(u"x", "x", "director lines");
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), "more than 50000 director lines in one run");

@@ -164,6 +164,12 @@ class PosixFileSystem : public FileSystem {
       }
       // Hidden files (and "." and "..") are not listed.
       if (entry->d_name[0] == '.') continue;
+      // The listing tells most entries' kind itself; links and unknown kinds are asked about.
+      if (entry->d_type == DT_REG) {
+        names.push_back(FromNativeBytes(entry->d_name));
+        continue;
+      }
+      if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
       struct stat st;
       if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) {
         // A broken link, a link loop or a file removed since the listing began: not a file.

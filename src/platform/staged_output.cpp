@@ -1,5 +1,9 @@
 #include "platform/staged_output.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/text_lines.h"
@@ -10,6 +14,11 @@ namespace {
 
 // Encoded lines are handed to the file in chunks of about this size.
 constexpr size_t kChunk = 64 * 1024;
+
+// Old files are removed by up to this many threads besides the caller, one for every so many
+// files.
+constexpr size_t kMaxRemovers = 7;
+constexpr size_t kRemovalsPerThread = 256;
 
 }  // namespace
 
@@ -51,19 +60,24 @@ StagedOutput::~StagedOutput() {
 }
 
 OutputFile& StagedOutput::Create(const std::u16string& target) {
-  // Room first, so that once the temporary file exists nothing but the constructor can fail.
-  if (staged_.size() == staged_.capacity()) staged_.reserve(2 * staged_.size() + 16);
   std::u16string temp;
   std::unique_ptr<WritableFile> file = files_.CreateTempBeside(target, &temp);
   std::unique_ptr<OutputFile> output;
   try {
     output.reset(new OutputFile(std::move(file)));
+    std::lock_guard<std::mutex> lock(mutex_);
+    staged_.push_back(Staged{temp, target, nullptr});
+    staged_.back().file = std::move(output);
+    return *staged_.back().file;
   } catch (...) {
     files_.RemoveFile(temp);
     throw;
   }
-  staged_.push_back(Staged{std::move(temp), target, std::move(output)});
-  return *staged_.back().file;
+}
+
+int StagedOutput::file_count() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(staged_.size());
 }
 
 void StagedOutput::Commit() {
@@ -104,11 +118,20 @@ void StagedOutput::Commit() {
     Discard();
     throw;
   }
-  // The old files are no longer needed.
-  for (size_t k = 0; k < staged_.size(); ++k) {
-    if (placed[k] == FileSystem::Placed::kSwapped) files_.RemoveFile(staged_[k].temp);
-    staged_[k].temp.clear();
-  }
+  // The old files are no longer needed. Freeing their space is most of the cost of removing
+  // them, and that part runs in parallel.
+  std::atomic<size_t> next{0};
+  auto remove_old = [&] {
+    for (size_t k; (k = next.fetch_add(1)) < staged_.size();) {
+      if (placed[k] == FileSystem::Placed::kSwapped) files_.RemoveFile(staged_[k].temp);
+    }
+  };
+  const size_t helpers = std::min<size_t>(kMaxRemovers, staged_.size() / kRemovalsPerThread);
+  std::vector<std::thread> removers;
+  for (size_t t = 0; t < helpers; ++t) removers.emplace_back(remove_old);
+  remove_old();
+  for (auto& r : removers) r.join();
+  for (Staged& staged : staged_) staged.temp.clear();
   committed_ = true;
 }
 

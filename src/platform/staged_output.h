@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,8 @@ class StagedOutput {
   StagedOutput& operator=(const StagedOutput&) = delete;
 
   // Starts the file that will replace `target`. The returned file belongs to this object and
-  // stays valid until Commit() or destruction.
+  // stays valid until Commit() or destruction. Several threads may create files at once (each
+  // then writes only its own files); Commit() and destruction come after they are done.
   OutputFile& Create(const std::u16string& target);
 
   // Closes any file still open and puts every staged file in the place of its target, in
@@ -49,7 +51,7 @@ class StagedOutput {
   // every target is as it was (except where the platform could not keep an old file).
   void Commit();
 
-  int file_count() const { return static_cast<int>(staged_.size()); }
+  int file_count() const;
 
  private:
   struct Staged {
@@ -60,6 +62,7 @@ class StagedOutput {
   void Discard() noexcept;
 
   FileSystem& files_;
+  mutable std::mutex mutex_;  // guards staged_ while files are created
   std::vector<Staged> staged_;
   bool committed_ = false;
 };

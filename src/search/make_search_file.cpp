@@ -30,6 +30,8 @@ SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& cat
   summary.film_count = count;
 
   std::u16string search_text;
+  // Each page's fields stay until the pass ends: freeing on this thread memory that a worker
+  // allocated would contend with the workers' allocations.
   std::vector<SearchPageFields> pages(count + 1);
   RunInRowOrder(
       count,
@@ -50,7 +52,6 @@ SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& cat
           search_text += kSeparator;
           ++summary.listed_count;
         }
-        page = SearchPageFields();
         YieldOrStop(yield, {YieldPoint::Stage::kFilmPage, i, count});
       });
   if (search_text.size() > 2) search_text.resize(search_text.size() - 2);

@@ -1,7 +1,9 @@
 #include "site/director_pages.h"
 
 #include <string_view>
+#include <vector>
 
+#include "catalog/row_order_pool.h"
 #include "catalog/site_layout.h"
 #include "site/name_page.h"
 #include "site/page_frame.h"
@@ -51,27 +53,36 @@ OutputFile& OpenDirectorSummary(StagedOutput& output, const SitePaths& paths,
 void WriteDirectorPages(const NameList& directors, const FilmTable& films,
                         const FilmGroups& by_director, const Collator& collator,
                         StagedOutput& output, const SitePaths& paths, OutputFile& summary) {
-  int anchor_number = 0;
+  // The director pages are independent of each other and are written on worker threads; the
+  // summary receives its lines in entry order as the pages are done.
   const int count = directors.count();
-  for (int i = 0; i < count; ++i) {
-    const std::u16string& entry = directors.entry(i);
-    OutputFile& page = output.Create(paths.DirectorPage(i));
-    const int films_listed = WriteNamePage(page, kDirectorPage, i, entry,
-                                           by_director.Rows(collator.SortKey(entry)), films);
-    if (i > 0) {
-      const std::u16string& previous = directors.entry(i - 1);
-      if (!collator.Equal(FirstCharacter(previous), FirstCharacter(entry))) {
-        ++anchor_number;
-        if (collator.FirstCharEquals(previous, kLetterBeforeGap) &&
-            collator.FirstCharEquals(entry, kLetterAfterGap)) {
-          ++anchor_number;
+  std::vector<int> films_listed(count);
+  int anchor_number = 0;
+  RunInRowOrder(
+      count,
+      [&](int row) {
+        const int i = row - 1;
+        OutputFile& page = output.Create(paths.DirectorPage(i));
+        films_listed[i] = WriteNamePage(page, kDirectorPage, i, directors.entry(i),
+                                        by_director.Rows(directors.key(i)), films);
+      },
+      [&](int row) {
+        const int i = row - 1;
+        const std::u16string& entry = directors.entry(i);
+        if (i > 0) {
+          const std::u16string& previous = directors.entry(i - 1);
+          if (!collator.Equal(FirstCharacter(previous), FirstCharacter(entry))) {
+            ++anchor_number;
+            if (collator.FirstCharEquals(previous, kLetterBeforeGap) &&
+                collator.FirstCharEquals(entry, kLetterAfterGap)) {
+              ++anchor_number;
+            }
+            summary.WriteLine(LineOf({kAnchorStart, DecimalText(anchor_number), kAnchorEnd}));
+            summary.WriteLine(kBackToTopLine);
+          }
         }
-        summary.WriteLine(LineOf({kAnchorStart, DecimalText(anchor_number), kAnchorEnd}));
-        summary.WriteLine(kBackToTopLine);
-      }
-    }
-    summary.WriteLine(NameSummaryLine(kDirectorPage, i, entry, films_listed));
-  }
+        summary.WriteLine(NameSummaryLine(kDirectorPage, i, entry, films_listed[i]));
+      });
 }
 
 }  // namespace orvandex

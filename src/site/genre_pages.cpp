@@ -25,14 +25,14 @@ OutputFile& OpenGenreSummary(StagedOutput& output, const SitePaths& paths) {
 }
 
 void WriteGenrePages(const NameList& genres, const FilmTable& films, const FilmGroups& by_genre,
-                     const Collator& collator, StagedOutput& output, const SitePaths& paths,
+                     StagedOutput& output, const SitePaths& paths,
                      OutputFile& summary, const YieldFn& yield) {
   const int count = genres.count();
   for (int i = 0; i < count; ++i) {
     const std::u16string& entry = genres.entry(i);
     OutputFile& page = output.Create(paths.GenrePage(i));
     const int films_listed =
-        WriteNamePage(page, kGenrePage, i, entry, by_genre.Rows(collator.SortKey(entry)), films);
+        WriteNamePage(page, kGenrePage, i, entry, by_genre.Rows(genres.key(i)), films);
     YieldOrStop(yield, {YieldPoint::Stage::kGenrePage, i + 1, count});
     summary.WriteLine(NameSummaryLine(kGenrePage, i, entry, films_listed));
   }

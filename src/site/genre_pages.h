@@ -19,7 +19,7 @@ OutputFile& OpenGenreSummary(StagedOutput& output, const SitePaths& paths);
 // films of `by_genre` whose genre has the entry's collation key. After each page the run yields
 // (kGenrePage) and then `summary` receives the entry's line.
 void WriteGenrePages(const NameList& genres, const FilmTable& films, const FilmGroups& by_genre,
-                     const Collator& collator, StagedOutput& output, const SitePaths& paths,
+                     StagedOutput& output, const SitePaths& paths,
                      OutputFile& summary, const YieldFn& yield);
 
 }  // namespace orvandex

@@ -52,12 +52,12 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
 
   FilmPagesRead read = ReadFilmPages(film_folder, catalog, env, ask_translate, yield);
 
-  PrepareNameList(catalog.directors, env.collator);
-  PrepareNameList(catalog.genres, env.collator);
+  PrepareNameList(catalog.directors);
+  PrepareNameList(catalog.genres);
 
   WriteDirectorPages(catalog.directors, films, read.by_director, env.collator, output, paths,
                      director_summary);
-  WriteGenrePages(catalog.genres, films, read.by_genre, env.collator, output, paths, genre_summary,
+  WriteGenrePages(catalog.genres, films, read.by_genre, output, paths, genre_summary,
                   yield);
   CloseSummaryPages(director_summary, genre_summary, ask_translate);
 

@@ -16,6 +16,9 @@ struct ReadPage {
   FilmPageFields fields;
   std::string director_key;
   std::string genre_key;
+  // The sort keys of fields.director_lines and fields.genre_lines, entry by entry.
+  std::vector<std::string> director_line_keys;
+  std::vector<std::string> genre_line_keys;
   QualityKind quality_kind = QualityKind::kInCollection;
   std::vector<QualityKind> quality_line_kinds;  // one per entry of fields.quality_lines
 };
@@ -26,8 +29,17 @@ ReadPage ReadOnePage(const std::u16string& path, const Env& env) {
     const std::u16string text = DecodeCp1251(env.files.ReadFile(path));
     page.fields = ReadFilmPageFields(text, env.collator);
   }
-  page.director_key = env.collator.SortKey(page.fields.director);
-  page.genre_key = env.collator.SortKey(page.fields.genre);
+  // The film's director and genre are the texts of its last director and genre lines.
+  for (const auto& director : page.fields.director_lines) {
+    page.director_line_keys.push_back(env.collator.SortKey(director));
+  }
+  for (const auto& genre : page.fields.genre_lines) {
+    page.genre_line_keys.push_back(env.collator.SortKey(genre));
+  }
+  page.director_key = page.director_line_keys.empty() ? env.collator.SortKey(page.fields.director)
+                                                      : page.director_line_keys.back();
+  page.genre_key = page.genre_line_keys.empty() ? env.collator.SortKey(page.fields.genre)
+                                                : page.genre_line_keys.back();
   page.quality_kind = QualityKindOf(page.fields.quality, env.collator);
   page.quality_line_kinds.reserve(page.fields.quality_lines.size());
   for (const auto& line : page.fields.quality_lines) {
@@ -51,19 +63,22 @@ FilmPagesRead ReadFilmPages(const std::u16string& film_folder, Catalog& catalog,
   RunInRowOrder(
       count, [&](int i) { pending[i] = ReadOnePage(film_folder + films.row(i).file_name, env); },
       [&](int i) {
-        ReadPage page = std::move(pending[i]);
-        pending[i] = ReadPage();
+        // What is left of the page is freed only after the pass: freeing here, on this thread,
+        // memory that a worker allocated would contend with the workers' allocations.
+        ReadPage& page = pending[i];
         FilmRow& row = films.row(i);
         FilmPageFields& fields = page.fields;
         for (size_t q = 0; q < fields.quality_lines.size(); ++q) {
           AddAskTranslateLine(ask_translate, page.quality_line_kinds[q], row.file_name,
                               fields.quality_lines[q].title);
         }
-        for (auto& director : fields.director_lines) {
-          catalog.directors.Append(std::move(director), kDirectorLines);
+        for (size_t k = 0; k < fields.director_lines.size(); ++k) {
+          catalog.directors.Append(std::move(fields.director_lines[k]),
+                                   std::move(page.director_line_keys[k]), kDirectorLines);
         }
-        for (auto& genre : fields.genre_lines) {
-          catalog.genres.Append(std::move(genre), kGenreLines);
+        for (size_t k = 0; k < fields.genre_lines.size(); ++k) {
+          catalog.genres.Append(std::move(fields.genre_lines[k]),
+                                std::move(page.genre_line_keys[k]), kGenreLines);
         }
         row.title = std::move(fields.title);
         row.quality = std::move(fields.quality);
