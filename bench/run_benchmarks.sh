@@ -113,13 +113,14 @@ done
 
 # The table.
 missed=0
-row() {  # COMMAND FILMS KEY FLOOR_KEY RATIO_TARGET PEAK_TARGET_MB
+row() {  # COMMAND FILMS KEY FLOOR_KEY RATIO_TARGET (0: none) PEAK_TARGET_MB
   local seconds=${best_seconds[$3]} floor=${best_seconds[$4]} kb=${peak[$3]}
   local line verdict
   line=$(awk -v c="$1" -v n="$2" -v s="$seconds" -v f="$floor" -v kb="$kb" -v rt="$5" -v mt="$6" 'BEGIN {
     ratio = (f > 0) ? s / f : 0; mb = kb / 1024
-    ok = (ratio <= rt && mb < mt) ? "ok" : "MISSED"
-    printf "%-20s %6d %9.3f %9.3f %7.2f %8.1f   <= %.1fx, < %d MB: %s", c, n, s, f, ratio, mb, rt, mt, ok }')
+    ok = ((rt == 0 || ratio <= rt) && mb < mt) ? "ok" : "MISSED"
+    target = (rt == 0) ? "" : sprintf("<= %.1fx, ", rt)
+    printf "%-20s %6d %9.3f %9.3f %7.2f %8.1f   %s< %d MB: %s", c, n, s, f, ratio, mb, target, mt, ok }')
   echo "$line"
   [[ $line == *MISSED ]] && missed=1
   return 0
@@ -128,7 +129,8 @@ row() {  # COMMAND FILMS KEY FLOOR_KEY RATIO_TARGET PEAK_TARGET_MB
 echo "orvandex benchmarks: best of $runs warm runs, locale $LC_ALL, build $build"
 printf '%-20s %6s %9s %9s %7s %8s   %s\n' command films seconds "floor s" ratio "peak MB" target
 row make-search-file 50000 search-50000 cat-50000 1.5 150
-row make-indexes 5000 indexes-5000 floor-5000 1.5 200
+# The time target of "Make Indexes" is set for the large catalogue; the small one gives the growth.
+row make-indexes 5000 indexes-5000 floor-5000 0 200
 row make-indexes 50000 indexes-50000 floor-50000 1.5 200
 growth=$(awk -v a="${best_seconds[indexes-50000]}" -v b="${best_seconds[indexes-5000]}" \
   'BEGIN { g = a / b; printf "%.2f %s", g, (g <= 11) ? "ok" : "MISSED" }')
