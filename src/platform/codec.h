@@ -25,5 +25,7 @@ std::optional<unsigned char> Cp1251Code(char16_t c);
 std::u16string Utf16(std::string_view utf8);
 // UTF-8 for messages on a terminal.
 std::string Utf8(std::u16string_view text);
+// Appends the UTF-8 form of one code point (a lone surrogate in its three-byte form).
+void AppendUtf8(char32_t c, std::string& out);
 
 }  // namespace orvandex
