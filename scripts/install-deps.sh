@@ -5,9 +5,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libicu-dev libcli11-dev libgtest-dev
-  qt6-base-dev libqt6svg6
+  qt6-base-dev libqt6svg6 fonts-dejavu-core
   clang libclang-rt-14-dev
-  xvfb xauth
 )
 
 missing=()
