@@ -12,8 +12,7 @@ void DashForEmpty(std::u16string& text, const Collator& collator) {
   if (collator.IsEmpty(text) || collator.Equal(text, u"- ")) text = u"-";
 }
 
-}  // namespace
-
+// The rules for one line; `fields` holds what the earlier lines of the page gave.
 void ApplyFilmPageLine(std::u16string_view line, const Collator& collator,
                        FilmPageFields& fields) {
   if (line.empty()) return;
@@ -38,6 +37,8 @@ void ApplyFilmPageLine(std::u16string_view line, const Collator& collator,
     fields.genre_lines.push_back(std::move(entry));
   }
 }
+
+}  // namespace
 
 FilmPageFields ReadFilmPageFields(std::u16string_view page, const Collator& collator) {
   FilmPageFields fields;

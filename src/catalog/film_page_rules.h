@@ -31,8 +31,4 @@ struct FilmPageFields {
 // Applies the rules to every line of `page` (decoded text) in order.
 FilmPageFields ReadFilmPageFields(std::u16string_view page, const Collator& collator);
 
-// The rules for one line; `fields` holds what the earlier lines of the page gave.
-void ApplyFilmPageLine(std::u16string_view line, const Collator& collator,
-                       FilmPageFields& fields);
-
 }  // namespace orvandex

@@ -13,10 +13,14 @@ std::u16string FilmFolder(const std::u16string& root_folder) {
   return root_folder + SystemRelativeName(kFilmFolderName);
 }
 
+void RequireFolder(const std::u16string& folder, FileSystem& files) {
+  if (!files.FolderExists(folder)) throw Error(Utf8(folder) + ": folder not found");
+}
+
 void ScanFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable& films) {
   const std::u16string folder = FilmFolder(root_folder);
   films.Restart();
-  if (!env.files.FolderExists(folder)) throw Error(Utf8(folder) + ": folder not found");
+  RequireFolder(folder, env.files);
   // The listing holds ordinary files only; "." and ".." never come, and hidden files are left
   // out by the platform.
   std::vector<std::u16string> names = env.files.ListOrdinaryFiles(folder);

@@ -12,6 +12,9 @@ namespace orvandex {
 // The film folder of a root folder ("files\" in the platform's form), with a final separator.
 std::u16string FilmFolder(const std::u16string& root_folder);
 
+// Throws Error naming `folder` when it is not an existing folder.
+void RequireFolder(const std::u16string& folder, FileSystem& files);
+
 // Lists the ordinary files of the film folder (names beginning with "_" left out) into rows 1 to
 // count of `films`, in listing order. Throws Error when the folder does not exist, cannot be
 // listed or holds more film pages than the table has rows; the table is then left with count() 0.

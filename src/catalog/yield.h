@@ -1,7 +1,7 @@
 // The yield points of a long run, after each film page read and after each genre page written
 // (the window's own yield at the start of a command is the command frame's). The caller passes
-// a callback: the window processes its pending events there, the command line reports progress. Returning false stops the run at that point;
-// nothing of it is kept.
+// a callback: the window processes its pending events there, the command line reports progress.
+// Returning false stops the run at that point; nothing of it is kept.
 #pragma once
 
 #include <functional>

@@ -193,7 +193,8 @@ class PosixFileSystem : public FileSystem {
       ~FdCloser() { ::close(fd); }
     } closer{fd};
 
-    // Read straight into the text; one byte more than the size sees the end in the same read.
+    // Read straight into the text; one byte more than the size leaves room for the read that
+    // sees the end, so the text is not grown for it.
     struct stat st;
     const bool sized = ::fstat(fd, &st) == 0 && st.st_size > 0;
     std::string content(sized ? static_cast<size_t>(st.st_size) + 1 : kWriteChunk, '\0');

@@ -131,7 +131,6 @@ void StagedOutput::Commit() {
   for (size_t t = 0; t < helpers; ++t) removers.emplace_back(remove_old);
   remove_old();
   for (auto& r : removers) r.join();
-  for (Staged& staged : staged_) staged.temp.clear();
   committed_ = true;
 }
 

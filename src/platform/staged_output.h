@@ -48,7 +48,8 @@ class StagedOutput {
 
   // Closes any file still open and puts every staged file in the place of its target, in
   // creation order. When one cannot be placed, the files placed before it are put back, so
-  // every target is as it was (except where the platform could not keep an old file).
+  // every target is as it was (except where the platform could not keep an old file). Once
+  // all are placed, the old files are removed.
   void Commit();
 
   int file_count() const;

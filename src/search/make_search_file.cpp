@@ -6,7 +6,6 @@
 #include "catalog/row_order_pool.h"
 #include "catalog/site_layout.h"
 #include "platform/codec.h"
-#include "platform/error.h"
 #include "platform/staged_output.h"
 #include "search/search_page_rules.h"
 
@@ -54,7 +53,10 @@ SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& cat
         }
         YieldOrStop(yield, {YieldPoint::Stage::kFilmPage, i, count});
       });
-  if (search_text.size() > 2) search_text.resize(search_text.size() - 2);
+  // The line ends without the last separator.
+  if (search_text.size() > kSeparator.size()) {
+    search_text.resize(search_text.size() - kSeparator.size());
+  }
 
   StagedOutput output(env.files);
   OutputFile& file = output.Create(summary.path);

@@ -29,8 +29,7 @@ void RewriteForList(std::u16string& text, const Collator& collator) {
   BlankTildesToSemicolons(text, collator);
 }
 
-}  // namespace
-
+// The rules for one line; `fields` holds what the earlier lines of the page gave.
 void ApplySearchPageLine(std::u16string_view line, const Collator& collator,
                          SearchPageFields& fields) {
   if (line.empty()) return;
@@ -46,14 +45,14 @@ void ApplySearchPageLine(std::u16string_view line, const Collator& collator,
   }
   if (auto code = QualityOfLine(line, collator)) {
     fields.quality.assign(*code);
-    if (collator.Equal(fields.quality, kSoughtCode)) {
-      fields.listed.push_back({fields.title, fields.second_title});
-    }
-    if (collator.Equal(fields.quality, kUntranslatedCode)) {
+    if (collator.Equal(fields.quality, kSoughtCode) ||
+        collator.Equal(fields.quality, kUntranslatedCode)) {
       fields.listed.push_back({fields.title, fields.second_title});
     }
   }
 }
+
+}  // namespace
 
 SearchPageFields ReadSearchPageFields(std::u16string_view page, const Collator& collator) {
   SearchPageFields fields;

@@ -23,9 +23,7 @@ struct SearchPageFields {
   std::vector<Listed> listed;
 };
 
+// Applies the rules to every line of `page` (decoded text) in order.
 SearchPageFields ReadSearchPageFields(std::u16string_view page, const Collator& collator);
-
-void ApplySearchPageLine(std::u16string_view line, const Collator& collator,
-                         SearchPageFields& fields);
 
 }  // namespace orvandex

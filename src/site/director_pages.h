@@ -18,9 +18,10 @@ namespace orvandex {
 OutputFile& OpenDirectorSummary(StagedOutput& output, const SitePaths& paths,
                                 const LetterTable& letters);
 
-// Writes the page of every entry of `directors` (sorted and unique) in entry order, each listing
-// the films of `by_director` whose director has the entry's collation key, and appends to
-// `summary` the entry lines with the anchor lines between letter groups.
+// Writes the page of every entry of `directors` (sorted and unique), each listing the films of
+// `by_director` whose director has the entry's collation key. The pages are written on worker
+// threads; `summary` receives the entry lines, with the anchor lines between letter groups, in
+// entry order on the calling thread.
 void WriteDirectorPages(const NameList& directors, const FilmTable& films,
                         const FilmGroups& by_director, const Collator& collator,
                         StagedOutput& output, const SitePaths& paths, OutputFile& summary);

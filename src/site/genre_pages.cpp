@@ -25,8 +25,8 @@ OutputFile& OpenGenreSummary(StagedOutput& output, const SitePaths& paths) {
 }
 
 void WriteGenrePages(const NameList& genres, const FilmTable& films, const FilmGroups& by_genre,
-                     StagedOutput& output, const SitePaths& paths,
-                     OutputFile& summary, const YieldFn& yield) {
+                     StagedOutput& output, const SitePaths& paths, OutputFile& summary,
+                     const YieldFn& yield) {
   const int count = genres.count();
   for (int i = 0; i < count; ++i) {
     const std::u16string& entry = genres.entry(i);

@@ -5,7 +5,6 @@
 #include "catalog/film_table.h"
 #include "catalog/yield.h"
 #include "lists/name_list.h"
-#include "platform/collator.h"
 #include "platform/staged_output.h"
 #include "site/film_groups.h"
 #include "site/site_paths.h"
@@ -19,7 +18,7 @@ OutputFile& OpenGenreSummary(StagedOutput& output, const SitePaths& paths);
 // films of `by_genre` whose genre has the entry's collation key. After each page the run yields
 // (kGenrePage) and then `summary` receives the entry's line.
 void WriteGenrePages(const NameList& genres, const FilmTable& films, const FilmGroups& by_genre,
-                     StagedOutput& output, const SitePaths& paths,
-                     OutputFile& summary, const YieldFn& yield);
+                     StagedOutput& output, const SitePaths& paths, OutputFile& summary,
+                     const YieldFn& yield);
 
 }  // namespace orvandex

@@ -3,8 +3,6 @@
 #include <string>
 
 #include "catalog/folder_scan.h"
-#include "platform/codec.h"
-#include "platform/error.h"
 #include "platform/staged_output.h"
 #include "site/ask_translate_pages.h"
 #include "site/director_pages.h"
@@ -18,10 +16,6 @@
 namespace orvandex {
 
 namespace {
-
-void RequireFolder(const std::u16string& folder, FileSystem& files) {
-  if (!files.FolderExists(folder)) throw Error(Utf8(folder) + ": folder not found");
-}
 
 // Ends the four summary pages: "directors.html" with the extra "</font>", then "genere.html",
 // "ask.html" and "translate.html".
@@ -57,8 +51,7 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
 
   WriteDirectorPages(catalog.directors, films, read.by_director, env.collator, output, paths,
                      director_summary);
-  WriteGenrePages(catalog.genres, films, read.by_genre, output, paths, genre_summary,
-                  yield);
+  WriteGenrePages(catalog.genres, films, read.by_genre, output, paths, genre_summary, yield);
   CloseSummaryPages(director_summary, genre_summary, ask_translate);
 
   WriteLetterPages(films, catalog.letters, env.collator, output, paths);
