@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: once in a normal build, once under
-# AddressSanitizer + UndefinedBehaviorSanitizer, and the film page fuzz target for a bounded time.
+# Installs what is missing, builds, and runs every test: once in a normal build, the film page
+# fuzz target for a bounded time, and every test again under AddressSanitizer +
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,13 +13,6 @@ echo "== normal build"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
-
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt" \
-  ctest --preset asan -j "$jobs"
 
 if command -v clang++ >/dev/null; then
   echo "== fuzzing the film page rules for 30 seconds"
@@ -32,3 +26,10 @@ if command -v clang++ >/dev/null; then
 else
   echo "== clang++ not found: fuzzing skipped"
 fi
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt" \
+  ctest --preset asan -j "$jobs"
