@@ -4,6 +4,7 @@
 # UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
+PWD_AT_START=$PWD
 
 ./scripts/install-deps.sh
 jobs=$(nproc)
@@ -13,6 +14,20 @@ echo "== normal build"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+
+# Root reads and writes every file, so the tests of unreadable pages and of an index folder that
+# refuses writes skip themselves there; run the core's tests once more as an ordinary user when
+# that user can reach the build.
+as_nobody() {
+  setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$@"
+}
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1 &&
+  (cd /tmp && as_nobody test -x "$PWD_AT_START/build/default/site_tests"); then
+  echo "== core tests as the user nobody"
+  for t in platform_tests catalog_tests search_tests site_tests; do
+    (cd /tmp && as_nobody "$PWD_AT_START/build/default/$t" --gtest_brief=1)
+  done
+fi
 
 if command -v clang++ >/dev/null; then
   echo "== fuzzing the film page rules for 30 seconds"
