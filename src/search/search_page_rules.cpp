@@ -1,7 +1,7 @@
 #include "search/search_page_rules.h"
 
 #include "catalog/page_line_rules.h"
-#include "catalog/quality_codes.h"
+#include "catalog/quality_kind.h"
 #include "platform/text_lines.h"
 
 namespace orvandex {
@@ -45,8 +45,7 @@ void ApplySearchPageLine(std::u16string_view line, const Collator& collator,
   }
   if (auto code = QualityOfLine(line, collator)) {
     fields.quality.assign(*code);
-    if (collator.Equal(fields.quality, kSoughtCode) ||
-        collator.Equal(fields.quality, kUntranslatedCode)) {
+    if (QualityKindOf(fields.quality, collator) != QualityKind::kInCollection) {
       fields.listed.push_back({fields.title, fields.second_title});
     }
   }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/staged_output.h"
-#include "site/quality_kind.h"
+#include "catalog/quality_kind.h"
 #include "site/site_paths.h"
 
 namespace orvandex {

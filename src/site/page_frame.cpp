@@ -13,7 +13,7 @@ constexpr std::u16string_view kMetaLine =
     uR"~(<meta name="description" content="Частная коллекция кино КСД">)~"
     uR"~(<meta name="keywords" content="Частная коллекция кино КСД">)~";
 constexpr std::u16string_view kPageCloseLine = u"</font></font></body></html>";
-constexpr std::u16string_view kFontPageCloseLine = u"</font></font></font></body></html>";
+constexpr std::u16string_view kExtraFontClose = u"</font>";
 
 constexpr std::u16string_view kTitleStart = u"<title>Dorvetta - ";
 constexpr std::u16string_view kTitleEnd =
@@ -31,7 +31,7 @@ constexpr std::u16string_view kFilmLinkEnd = u"</A><br>";
 std::u16string_view PageOpenLine() { return kPageOpenLine; }
 std::u16string_view MetaLine() { return kMetaLine; }
 std::u16string_view PageCloseLine() { return kPageCloseLine; }
-std::u16string_view FontPageCloseLine() { return kFontPageCloseLine; }
+std::u16string FontPageCloseLine() { return LineOf({kExtraFontClose, kPageCloseLine}); }
 
 std::u16string PageTitleHead(std::u16string_view x) { return LineOf({kTitleStart, x, kTitleEnd}); }
 

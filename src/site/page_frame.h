@@ -18,7 +18,7 @@ std::u16string_view MetaLine();
 std::u16string_view PageCloseLine();
 // The last line of "directors.html" and of every director and genre page: "</font>" and then
 // PageCloseLine().
-std::u16string_view FontPageCloseLine();
+std::u16string FontPageCloseLine();
 
 // The start of the third line of every page under "indexes": the page title "Dorvetta - " x, the
 // font of the page and the opening of the link back to the home page.

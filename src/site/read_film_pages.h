@@ -12,7 +12,7 @@
 #include "platform/env.h"
 #include "site/ask_translate_pages.h"
 #include "site/film_groups.h"
-#include "site/quality_kind.h"
+#include "catalog/quality_kind.h"
 
 namespace orvandex {
 
