@@ -12,4 +12,4 @@ site=examples/site
 ./build/default/orvandex-cli make-search-file "$site"
 echo
 echo "Output: $site/index.html, $site/indexes/ and $site/search.txt"
-echo "The window: ./build/default/src/app/orvandex"
+echo "The window: ./build/default/src/qt/orvandex"

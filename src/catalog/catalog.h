@@ -2,9 +2,9 @@
 // table, the director and genre lists and the letter table.
 #pragma once
 
-#include "app/letter_table.h"
 #include "catalog/film_table.h"
-#include "lists/name_list.h"
+#include "catalog/letter_table.h"
+#include "catalog/name_list.h"
 
 namespace orvandex {
 

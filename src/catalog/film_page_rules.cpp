@@ -13,8 +13,7 @@ void DashForEmpty(std::u16string& text, const Collator& collator) {
 }
 
 // The rules for one line; `fields` holds what the earlier lines of the page gave.
-void ApplyFilmPageLine(std::u16string_view line, const Collator& collator,
-                       FilmPageFields& fields) {
+void ApplyFilmPageLine(std::u16string_view line, const Collator& collator, FilmPageFields& fields) {
   if (line.empty()) return;
   if (auto title = TitleOfLine(line, collator)) {
     fields.title.assign(*title);

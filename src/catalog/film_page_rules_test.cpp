@@ -33,9 +33,9 @@ std::vector<std::string> Utf8All(const std::vector<std::u16string>& texts) {
 }
 
 TEST(FilmPageRulesTest, TakesAllFourFieldsOfAPage) {
-  FilmPageFields f = Read({u"<html><body>", TitleLine(u"СОЛЯРИС"), u"", QualityLine(u"D"),
-                           DirectorLine(u"Андрей Тарковский"), GenreLine(u"Фантастика"),
-                           u"</body></html>"});
+  FilmPageFields f =
+      Read({u"<html><body>", TitleLine(u"СОЛЯРИС"), u"", QualityLine(u"D"),
+            DirectorLine(u"Андрей Тарковский"), GenreLine(u"Фантастика"), u"</body></html>"});
   EXPECT_EQ(Utf8(f.title), "СОЛЯРИС");
   EXPECT_EQ(Utf8(f.quality), "D");
   EXPECT_EQ(Utf8(f.director), "Андрей Тарковский");
@@ -91,8 +91,8 @@ struct DashCase {
 TEST(FilmPageRulesTest, EmptyOrDashBlankDirectorAndGenreBecomeDash) {
   const DashCase cases[] = {{u"", "-"}, {u"- ", "-"}, {u"-", "-"}, {u"-  ", "-  "}};
   for (const auto& c : cases) {
-    FilmPageFields f = Read({DirectorLine(c.text), u"<p><font size=\"1\">" + c.text +
-                                                       u",США, 1999</font></p>"});
+    FilmPageFields f =
+        Read({DirectorLine(c.text), u"<p><font size=\"1\">" + c.text + u",США, 1999</font></p>"});
     EXPECT_EQ(Utf8(f.director), c.expected) << Utf8(c.text);
     ASSERT_EQ(f.director_lines.size(), 1u);
     EXPECT_EQ(Utf8(f.director_lines[0]), c.expected);

@@ -8,11 +8,11 @@
 namespace orvandex {
 
 struct FilmRow {
-  std::u16string file_name;  // FileName: the page's name in the film folder, as listed
-  std::u16string title;      // Title
-  std::u16string quality;    // Quality: the one-character technical-quality code
-  std::u16string director;   // Director
-  std::u16string genre;      // Genre
+  std::u16string file_name;     // FileName: the page's name in the film folder, as listed
+  std::u16string title;         // Title
+  std::u16string quality;       // Quality: the one-character technical-quality code
+  std::u16string director;      // Director
+  std::u16string genre;         // Genre
   std::u16string second_title;  // SecondTitle
 };
 

@@ -34,9 +34,8 @@ void ScanFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable
   };
   std::erase_if(names, excluded);
   if (names.size() > static_cast<size_t>(FilmTable::kCapacity)) {
-    throw Error(Utf8(folder) + ": " + std::to_string(names.size()) +
-                " film pages, more than the " + std::to_string(FilmTable::kCapacity) +
-                " the film table holds");
+    throw Error(Utf8(folder) + ": " + std::to_string(names.size()) + " film pages, more than the " +
+                std::to_string(FilmTable::kCapacity) + " the film table holds");
   }
   for (auto& name : names) films.AppendFilm(std::move(name));
 }

@@ -1,8 +1,6 @@
 #include "catalog/folder_scan.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -39,20 +37,12 @@ TEST_F(FolderScanTest, ListsOrdinaryFilesInFolderOrderAndLeavesOutTheRest) {
   site_.Write("files/A.html", "a");
   site_.Write("files/a_b.html", "x");
   site_.Write("files/_template.html", "t");
-  site_.Write("files/.hidden.html", "h");
   site_.Write("files/notes.txt", "any extension is a film page");
   site_.MakeFolder("files/sub.html");
-  site_.MakeFolder("elsewhere");
-  std::filesystem::create_directory_symlink(site_.path() / "elsewhere",
-                                            site_.path() / "files/linked_folder");
-  std::filesystem::create_symlink(site_.path() / "files/b.html",
-                                  site_.path() / "files/c_link.html");
-  std::filesystem::create_symlink(site_.path() / "missing.html",
-                                  site_.path() / "files/broken.html");
 
   ScanFilmFolder(site_.root(), env_, films_);
-  EXPECT_EQ(FileNames(films_), (std::vector<std::string>{"A.html", "a_b.html", "b.html",
-                                                         "c_link.html", "notes.txt"}));
+  EXPECT_EQ(FileNames(films_),
+            (std::vector<std::string>{"A.html", "a_b.html", "b.html", "notes.txt"}));
 }
 
 TEST_F(FolderScanTest, RescanClearsTheFieldsOfEveryRowItStores) {
@@ -106,13 +96,10 @@ class CrowdedFolder : public FileSystem {
     return names;
   }
   std::string ReadFile(const std::u16string&) override { return {}; }
-  std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string&,
-                                                 std::u16string*) override {
+  std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string&, std::u16string*) override {
     throw Error("read only");
   }
-  Placed PutInPlace(const std::u16string&, const std::u16string&) override {
-    return Placed::kNew;
-  }
+  Placed PutInPlace(const std::u16string&, const std::u16string&) override { return Placed::kNew; }
   void RemoveFile(const std::u16string&) noexcept override {}
 
  private:

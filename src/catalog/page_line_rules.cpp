@@ -5,10 +5,10 @@ namespace orvandex {
 namespace {
 
 // Positions in the rules count from 1; these are the 0-based indices of the same places.
-constexpr size_t kColourIndex = 25;      // position 26
-constexpr size_t kTitleIndex = 34;       // position 35
-constexpr size_t kGenreIndex = 18;       // position 19
-constexpr size_t kDirectorIndex = 30;    // position 31
+constexpr size_t kColourIndex = 25;    // position 26
+constexpr size_t kTitleIndex = 34;     // position 35
+constexpr size_t kGenreIndex = 18;     // position 19
+constexpr size_t kDirectorIndex = 30;  // position 31
 
 constexpr std::u16string_view kTitleColour = u"#0000FF";
 constexpr std::u16string_view kSecondTitleColour = u"#008000";
@@ -24,8 +24,7 @@ std::optional<std::u16string_view> TitleOfLine(std::u16string_view line, const C
   return line.substr(kTitleIndex, n - 45);
 }
 
-std::optional<std::u16string_view> SecondTitleOfLine(std::u16string_view line,
-                                                     const Collator& c) {
+std::optional<std::u16string_view> SecondTitleOfLine(std::u16string_view line, const Collator& c) {
   const size_t n = line.size();
   if (n <= 46 || !c.SliceEquals(line, kColourIndex, kSecondTitleColour)) return std::nullopt;
   // A line of 47 to 54 characters leaves nothing between the start and the cut-off end.

@@ -17,8 +17,7 @@ std::optional<std::u16string_view> TitleOfLine(std::u16string_view line, const C
 // The second title of a second-title line: longer than 46 characters with "#008000" at position
 // 26; the characters from position 35 without the line's last 20 (empty when the line is too
 // short to hold any).
-std::optional<std::u16string_view> SecondTitleOfLine(std::u16string_view line,
-                                                     const Collator& c);
+std::optional<std::u16string_view> SecondTitleOfLine(std::u16string_view line, const Collator& c);
 
 // The quality code of a quality line: longer than 18 characters and beginning with
 // "<p>Тех.кач.:"; the one character that seven more follow.

@@ -31,6 +31,9 @@ struct RuleCase {
   std::optional<std::u16string> expected;
 };
 
+// Test names say the case; gtest prints the name instead of the bytes of the case.
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+
 std::u16string Repeat(char16_t c, size_t n) { return std::u16string(n, c); }
 
 class PageLineRuleTest : public ::testing::TestWithParam<RuleCase> {};
@@ -48,8 +51,7 @@ TEST_P(PageLineRuleTest, TakesTheFieldAtItsPositions) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, PageLineRuleTest,
     ::testing::Values(
-        RuleCase{"title_of_46_characters_is_no_title", &TitleOfLine, TitleLine(u"Я"),
-                 std::nullopt},
+        RuleCase{"title_of_46_characters_is_no_title", &TitleOfLine, TitleLine(u"Я"), std::nullopt},
         RuleCase{"title_of_47_characters_has_two", &TitleOfLine, TitleLine(u"ЯБ"), u"ЯБ"},
         RuleCase{"title_lower_case_colour", &TitleOfLine,
                  u"<p><font size=\"4\" color=\"#0000ff\">СОЛЯРИС</font></p>", u"СОЛЯРИС"},
@@ -59,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
                  u"\"А\" и \"Б\""},
         RuleCase{"title_cut_keeps_any_end", &TitleOfLine,
                  u"<p><font size=\"4\" color=\"#0000FF\">ABCDEFGHIJKLMNOPQ", u"ABCDEF"},
-        RuleCase{"second_title_of_54_characters_is_empty", &SecondTitleOfLine,
-                 SecondTitleLine(u""), u""},
-        RuleCase{"second_title_of_55_characters_has_one", &SecondTitleOfLine,
-                 SecondTitleLine(u"Z"), u"Z"},
+        RuleCase{"second_title_of_54_characters_is_empty", &SecondTitleOfLine, SecondTitleLine(u""),
+                 u""},
+        RuleCase{"second_title_of_55_characters_has_one", &SecondTitleOfLine, SecondTitleLine(u"Z"),
+                 u"Z"},
         RuleCase{"second_title_of_47_characters_is_empty", &SecondTitleOfLine,
                  Repeat(u'x', 25) + u"#008000" + Repeat(u'y', 15), u""},
         RuleCase{"second_title_of_53_characters_is_empty", &SecondTitleOfLine,
@@ -82,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                  u" <p>Тех.кач.: <font color=\"#800000\">1</font>", std::nullopt},
         RuleCase{"director", &DirectorOfLine, DirectorLine(u"Андрей Тарковский"),
                  u"Андрей Тарковский"},
-        RuleCase{"director_of_34_characters_is_empty", &DirectorOfLine, DirectorLine(u""),
-                 u""},
+        RuleCase{"director_of_34_characters_is_empty", &DirectorOfLine, DirectorLine(u""), u""},
         RuleCase{"director_of_33_characters_is_none", &DirectorOfLine,
                  u"<p><strong>Режиссер:</strong>1234", std::nullopt},
         RuleCase{"director_lower_case_start", &DirectorOfLine,
@@ -97,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                  u"<p><font size=\"1\">Мелодрама</font></p>", u"Мелодрама"},
         RuleCase{"genre_without_comma_or_tag_runs_to_end", &GenreOfLine,
                  u"<p><font size=\"1\">Фильм-катастрофа", u"Фильм-катастрофа"},
-        RuleCase{"genre_of_24_characters_is_none", &GenreOfLine,
-                 u"<p><font size=\"1\">Драма,", std::nullopt},
+        RuleCase{"genre_of_24_characters_is_none", &GenreOfLine, u"<p><font size=\"1\">Драма,",
+                 std::nullopt},
         RuleCase{"genre_other_font_size_is_none", &GenreOfLine,
                  u"<p><font size=\"2\">Драма, США</font></p>", std::nullopt}),
     [](const ::testing::TestParamInfo<RuleCase>& info) { return info.param.name; });

@@ -1,6 +1,6 @@
-// Runs an independent job per film row on worker threads and hands the results over on the
-// calling thread strictly in ascending row order, so a run reads pages in parallel while every
-// output is written exactly as a one-by-one reading would write it.
+// RowOrderPool: runs an independent job per film row on worker threads and hands the results over
+// on the calling thread strictly in ascending row order, so a run reads or writes pages in
+// parallel while every output comes out exactly as a one-by-one run would make it.
 #pragma once
 
 #include <functional>

@@ -25,7 +25,8 @@ TEST(RowOrderPoolTest, DeliversEveryRowOnceInAscendingOrderAfterItsWork) {
 
 TEST(RowOrderPoolTest, NothingToDoForNoRows) {
   int calls = 0;
-  RunInRowOrder(0, [&](int) { ++calls; }, [&](int) { ++calls; });
+  RunInRowOrder(
+      0, [&](int) { ++calls; }, [&](int) { ++calls; });
   EXPECT_EQ(calls, 0);
 }
 

@@ -1,7 +1,5 @@
 #include "catalog/yield.h"
 
-#include "platform/error.h"
-
 namespace orvandex {
 
 void YieldOrStop(const YieldFn& yield, const YieldPoint& point) {

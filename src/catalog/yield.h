@@ -17,6 +17,10 @@ struct YieldPoint {
 
 using YieldFn = std::function<bool(const YieldPoint&)>;
 
+// Thrown by YieldOrStop when the caller asks the run to stop (the window is closing). A stop is
+// not a failure: it is no Error and no std::exception, so a handler of errors never reports it.
+struct RunCancelled {};
+
 // Calls `yield` (when set) and throws RunCancelled when it asks the run to stop.
 void YieldOrStop(const YieldFn& yield, const YieldPoint& point);
 

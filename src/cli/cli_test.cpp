@@ -33,7 +33,8 @@ Outcome RunCli(const std::string& arguments, const TempFolder& scratch) {
   if (pipe == nullptr) return outcome;
   std::array<char, 4096> buffer;
   size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) outcome.out.append(buffer.data(), n);
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    outcome.out.append(buffer.data(), n);
   const int status = pclose(pipe);
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   outcome.err = scratch.Read("stderr.txt");
@@ -63,8 +64,7 @@ TEST_F(CliTest, MakeSearchFileWithARelativeRoot) {
 TEST_F(CliTest, MakeSearchFileDefaultsToTheCurrentFolder) {
   Outcome o = RunCli("make-search-file", scratch_);
   EXPECT_EQ(o.status, 1);
-  EXPECT_NE(o.err.find(scratch_.path().string() + "/files/: folder not found"),
-            std::string::npos)
+  EXPECT_NE(o.err.find(scratch_.path().string() + "/files/: folder not found"), std::string::npos)
       << o.err;
   EXPECT_EQ(o.out, "");
 }

@@ -67,8 +67,7 @@ TEST_F(ExampleSiteTest, IndexesGiveEveryPage) {
   EXPECT_TRUE(scratch_.Exists("site/indexes/000_11.html"));
   EXPECT_FALSE(scratch_.Exists("site/indexes/000_12.html"));
   int files = 0;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(scratch_.path() / "site/indexes")) {
+  for (const auto& entry : std::filesystem::directory_iterator(scratch_.path() / "site/indexes")) {
     (void)entry;
     ++files;
   }

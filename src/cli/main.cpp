@@ -1,13 +1,12 @@
 // orvandex-cli: the command line front end. It drives the same core commands as the window, for
 // scripts: "make-indexes" builds the site's navigation, "make-search-file" writes "search.txt".
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <iostream>
 #include <string>
 
-#include "app/root_folder.h"
 #include "catalog/catalog.h"
+#include "catalog/root_folder.h"
 #include "platform/codec.h"
 #include "platform/env.h"
 #include "platform/error.h"
@@ -45,9 +44,10 @@ std::u16string RootFolderOf(const std::string& argument, const orvandex::Collato
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Builds the navigation and the search file of a film-catalogue site from its film "
-               "pages.",
-               "orvandex-cli"};
+  CLI::App app{
+      "Builds the navigation and the search file of a film-catalogue site from its film "
+      "pages.",
+      "orvandex-cli"};
   app.set_version_flag("--version", std::string("orvandex-cli ") + ORVANDEX_VERSION);
   app.require_subcommand(1);
 
@@ -80,12 +80,11 @@ int main(int argc, char** argv) {
     // A word of the command line is taken byte for byte (bytes that are not UTF-8 included).
     const std::u16string root_folder = RootFolderOf(root, env.collator);
     if (*indexes) {
-      orvandex::IndexSummary summary = orvandex::MakeIndexes(
-          root_folder, catalog, env, orvandex::HomePageSettings(), progress);
+      orvandex::IndexSummary summary =
+          orvandex::MakeIndexes(root_folder, catalog, env, orvandex::HomePageSettings(), progress);
       std::cout << "Wrote " << summary.page_count << " pages of the navigation of "
                 << orvandex::Utf8(root_folder) << ": " << summary.film_count << " films, "
-                << summary.director_count << " directors, " << summary.genre_count
-                << " genres.\n";
+                << summary.director_count << " directors, " << summary.genre_count << " genres.\n";
     } else {
       orvandex::SearchFileSummary summary =
           orvandex::MakeSearchFile(root_folder, catalog, env, progress);

@@ -1,7 +1,7 @@
+#include "platform/collation_locale.h"
+
 #include <cstdlib>
 #include <string_view>
-
-#include "platform/collation_locale.h"
 
 namespace orvandex {
 

@@ -12,10 +12,4 @@ class Error : public std::runtime_error {
   explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Thrown when the caller's yield callback asks a run to stop (the window is closing).
-class RunCancelled : public Error {
- public:
-  RunCancelled() : Error("the run was cancelled") {}
-};
-
 }  // namespace orvandex

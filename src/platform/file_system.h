@@ -1,6 +1,12 @@
 // FileSystem: the core's only way to the disk, so that tests can use a temporary folder or inject
 // a failure at any read or write. Paths are texts in the platform's form (see paths.h); a failure
 // throws Error naming the path and the system's reason.
+//
+// Threads: a run reads film pages and writes director pages on worker threads, and removes the
+// replaced files on several threads, so ReadFile, CreateTempBeside and RemoveFile may be called
+// from several threads at once, and each WritableFile is written by one thread at a time (not
+// always the one that created it). FolderExists, ListOrdinaryFiles and PutInPlace are called from
+// one thread.
 #pragma once
 
 #include <memory>

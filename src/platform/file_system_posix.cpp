@@ -1,8 +1,10 @@
+#include "platform/file_system.h"
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,7 +12,6 @@
 #include <random>
 
 #include "platform/codec.h"
-#include "platform/file_system.h"
 #include "platform/folder_order.h"
 #include "platform/native_path_posix.h"
 #include "platform/os_error.h"
@@ -35,7 +36,6 @@ int RenameWith(const std::string& from, const std::string& to, RenameFlag flag) 
   return -1;
 #endif
 }
-
 
 // Bytes are handed to the system in chunks of this size.
 constexpr size_t kWriteChunk = 64 * 1024;

@@ -1,7 +1,8 @@
+#include "platform/os_error.h"
+
 #include <string.h>
 
 #include "platform/codec.h"
-#include "platform/os_error.h"
 
 namespace orvandex {
 

@@ -1,3 +1,5 @@
+#include "platform/paths.h"
+
 #include <errno.h>
 #include <unistd.h>
 
@@ -6,7 +8,6 @@
 #include "platform/codec.h"
 #include "platform/native_path_posix.h"
 #include "platform/os_error.h"
-#include "platform/paths.h"
 
 namespace orvandex {
 

@@ -100,9 +100,7 @@ void StagedOutput::Commit() {
       Staged& staged = staged_[k];
       try {
         switch (placed[k]) {
-          case FileSystem::Placed::kSwapped:
-            files_.PutInPlace(staged.temp, staged.target);
-            break;
+          case FileSystem::Placed::kSwapped: files_.PutInPlace(staged.temp, staged.target); break;
           case FileSystem::Placed::kNew:
             files_.RemoveFile(staged.target);
             staged.temp.clear();

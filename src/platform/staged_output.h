@@ -1,6 +1,7 @@
 // StagedOutput: the output files of one run. Each file is written to a temporary file beside its
-// target; only Commit() puts them all in the place of the old files. A run that ends without Commit()
-// (an error, a cancelled run) removes its temporary files and leaves every old file as it was.
+// target; only Commit() puts them all in the place of the old files. A run that ends without
+// Commit() (an error, a cancelled run) removes its temporary files and leaves every old file as it
+// was.
 #pragma once
 
 #include <memory>

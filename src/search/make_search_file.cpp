@@ -3,9 +3,8 @@
 #include <vector>
 
 #include "catalog/folder_scan.h"
-#include "catalog/row_order_pool.h"
+#include "catalog/reading_pass.h"
 #include "catalog/site_layout.h"
-#include "platform/codec.h"
 #include "platform/staged_output.h"
 #include "search/search_page_rules.h"
 
@@ -29,17 +28,10 @@ SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& cat
   summary.film_count = count;
 
   std::u16string search_text;
-  // Each page's fields stay until the pass ends: freeing on this thread memory that a worker
-  // allocated would contend with the workers' allocations.
-  std::vector<SearchPageFields> pages(count + 1);
-  RunInRowOrder(
-      count,
-      [&](int i) {
-        const std::string bytes = env.files.ReadFile(film_folder + films.row(i).file_name);
-        pages[i] = ReadSearchPageFields(DecodeCp1251(bytes), env.collator);
-      },
-      [&](int i) {
-        SearchPageFields& page = pages[i];
+  ReadFilmPagesInRowOrder<SearchPageFields>(
+      film_folder, films, env, yield,
+      [&](std::u16string_view text) { return ReadSearchPageFields(text, env.collator); },
+      [&](int i, SearchPageFields& page) {
         FilmRow& row = films.row(i);
         row.title = std::move(page.title);
         row.quality = std::move(page.quality);
@@ -51,7 +43,6 @@ SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& cat
           search_text += kSeparator;
           ++summary.listed_count;
         }
-        YieldOrStop(yield, {YieldPoint::Stage::kFilmPage, i, count});
       });
   // The line ends without the last separator.
   if (search_text.size() > kSeparator.size()) {

@@ -11,9 +11,9 @@
 namespace orvandex {
 
 struct SearchFileSummary {
-  std::u16string path;  // the file written
-  int film_count = 0;   // film pages read
-  int listed_count = 0; // films listed (a page with two listing quality lines counts twice)
+  std::u16string path;   // the file written
+  int film_count = 0;    // film pages read
+  int listed_count = 0;  // films listed (a page with two listing quality lines counts twice)
 };
 
 // REQUIRES: `root_folder` is normalised (NormalizeRootFolder). Throws Error when the film folder

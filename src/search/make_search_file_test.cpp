@@ -1,8 +1,6 @@
 #include "search/make_search_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -106,8 +104,7 @@ TEST_F(MakeSearchFileTest, FailedRunKeepsTheOldSearchFileByteForByte) {
       {"unreadable film page", FaultyFileSystem::Fault::kRead, u"b.html"},
       {"search file cannot be created", FaultyFileSystem::Fault::kCreate, u"search.txt"},
       {"search file cannot be written", FaultyFileSystem::Fault::kWrite, u"search.txt"},
-      {"search file cannot replace the old one", FaultyFileSystem::Fault::kPlace,
-       u"search.txt"},
+      {"search file cannot replace the old one", FaultyFileSystem::Fault::kPlace, u"search.txt"},
   };
   for (const Case& c : cases) {
     FaultyFileSystem files(c.fault, c.path_part);
@@ -121,20 +118,6 @@ TEST_F(MakeSearchFileTest, FailedRunKeepsTheOldSearchFileByteForByte) {
     EXPECT_TRUE(files.fired()) << c.name;
     EXPECT_EQ(site_.Snapshot(), before) << c.name;
   }
-}
-
-TEST_F(MakeSearchFileTest, UnreadablePageOnDiskNamesThePageAndTheReason) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  AddFilm("locked.html", {TitleLine(u"первый"), QualityLine(u"0")});
-  chmod((site_.path() / "files/locked.html").c_str(), 0);
-  try {
-    Run();
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("locked.html: Permission denied"), std::string::npos)
-        << e.what();
-  }
-  EXPECT_FALSE(site_.Exists("search.txt"));
 }
 
 TEST_F(MakeSearchFileTest, CancelledRunKeepsNothing) {

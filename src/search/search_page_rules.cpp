@@ -55,8 +55,7 @@ void ApplySearchPageLine(std::u16string_view line, const Collator& collator,
 
 SearchPageFields ReadSearchPageFields(std::u16string_view page, const Collator& collator) {
   SearchPageFields fields;
-  ForEachLine(page,
-              [&](std::u16string_view line) { ApplySearchPageLine(line, collator, fields); });
+  ForEachLine(page, [&](std::u16string_view line) { ApplySearchPageLine(line, collator, fields); });
   return fields;
 }
 

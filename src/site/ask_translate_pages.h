@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "platform/staged_output.h"
 #include "catalog/quality_kind.h"
+#include "platform/staged_output.h"
 #include "site/site_paths.h"
 
 namespace orvandex {

@@ -3,9 +3,9 @@
 // page per director listing that director's films.
 #pragma once
 
-#include "app/letter_table.h"
 #include "catalog/film_table.h"
-#include "lists/name_list.h"
+#include "catalog/letter_table.h"
+#include "catalog/name_list.h"
 #include "platform/collator.h"
 #include "platform/staged_output.h"
 #include "site/film_groups.h"

@@ -103,6 +103,9 @@ struct AnchorCase {
   std::vector<std::pair<int, std::string>> expected;
 };
 
+// Test names say the case; gtest prints the name instead of the bytes of the case.
+void PrintTo(const AnchorCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<AnchorCase> AnchorCases() {
   AnchorCase every_letter{"OneGroupBeforeAAndEveryLetterButShcha", {u"Zanussi"}, {{0, "Zanussi"}}};
   const std::u16string letters = u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЭЮЯ";

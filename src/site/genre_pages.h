@@ -3,8 +3,8 @@
 #pragma once
 
 #include "catalog/film_table.h"
+#include "catalog/name_list.h"
 #include "catalog/yield.h"
-#include "lists/name_list.h"
 #include "platform/staged_output.h"
 #include "site/film_groups.h"
 #include "site/site_paths.h"

@@ -3,7 +3,7 @@
 // the date of the run, the site's fixed texts and the footer with the current year.
 #pragma once
 
-#include "app/letter_table.h"
+#include "catalog/letter_table.h"
 #include "platform/clock.h"
 #include "platform/staged_output.h"
 #include "site/home_page_settings.h"

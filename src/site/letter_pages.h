@@ -3,8 +3,8 @@
 // page's film count goes into the letter table for the home page.
 #pragma once
 
-#include "app/letter_table.h"
 #include "catalog/film_table.h"
+#include "catalog/letter_table.h"
 #include "platform/collator.h"
 #include "platform/staged_output.h"
 #include "site/site_paths.h"

@@ -17,7 +17,7 @@ struct IndexSummary {
   int film_count = 0;
   int director_count = 0;  // after de-duplication
   int genre_count = 0;
-  int page_count = 0;      // files written, "index.html" included
+  int page_count = 0;  // files written, "index.html" included
 };
 
 // REQUIRES: `root_folder` is normalised (NormalizeRootFolder). Throws Error when the film or

@@ -1,8 +1,6 @@
 #include "site/make_indexes.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
@@ -17,7 +15,9 @@
 namespace orvandex {
 namespace {
 
+using testing::AddSmallCatalogue;
 using testing::DirectorLine;
+using testing::FailedRunTest;
 using testing::FaultyFileSystem;
 using testing::GenreLine;
 using testing::QualityLine;
@@ -38,18 +38,6 @@ std::set<std::string> FilesIn(const std::filesystem::path& folder) {
     names.insert(entry.path().filename().string());
   }
   return names;
-}
-
-// A small catalogue: three directors, two genres, films of every list.
-void AddSmallCatalogue(TestSite& site) {
-  site.AddFilm("f1.html", {TitleLine(u"СОЛЯРИС"), QualityLine(u"D"),
-                           DirectorLine(u"Андрей Тарковский"), GenreLine(u"Фантастика")});
-  site.AddFilm("f2.html", {TitleLine(u"сталкер"), QualityLine(u"0"),
-                           DirectorLine(u"андрей тарковский"), GenreLine(u"Фантастика")});
-  site.AddFilm("f3.html", {TitleLine(u"ZaRdOz"), QualityLine(u"1"), DirectorLine(u"Boorman"),
-                           GenreLine(u"Fantasy")});
-  site.AddFilm("f4.html", {TitleLine(u"АССА"), QualityLine(u"X"), DirectorLine(u"Соловьев"),
-                           GenreLine(u"Драма")});
 }
 
 TEST(MakeIndexesTest, EmptyFilmFolderGivesACompleteSetOfPages) {
@@ -120,8 +108,8 @@ TEST(MakeIndexesTest, YieldsOnceAtTheStartAfterEachFilmPageAndAfterEachGenrePage
                      std::to_string(point.total));
     return true;
   });
-  EXPECT_EQ(points, (std::vector<std::string>{"film 1/4", "film 2/4", "film 3/4",
-                                              "film 4/4", "genre 1/3", "genre 2/3", "genre 3/3"}));
+  EXPECT_EQ(points, (std::vector<std::string>{"film 1/4", "film 2/4", "film 3/4", "film 4/4",
+                                              "genre 1/3", "genre 2/3", "genre 3/3"}));
 }
 
 TEST(MakeIndexesTest, SecondRunReplacesPagesAndLeavesHigherNumberedOldOnes) {
@@ -156,44 +144,15 @@ TEST(MakeIndexesTest, SecondRunReplacesPagesAndLeavesHigherNumberedOldOnes) {
   EXPECT_EQ(FilesIn(site.folder().path() / "indexes").size(), 4u + 3 + 3 + 30);
 }
 
-// A failed run: the site as the last good run left it, with a changed film folder.
-class FailedRunTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    AddSmallCatalogue(site_);
-    site_.Run();
-    site_.AddFilm("f5.html", {TitleLine(u"НОВЫЙ"), DirectorLine(u"Новый"), GenreLine(u"Новый")});
-    before_ = site_.folder().Snapshot();
-  }
-
-  // Runs with `files` and expects an Error whose message holds `message_part`.
-  void ExpectError(FileSystem& files, const std::string& message_part,
-                   const YieldFn& yield = nullptr) {
-    try {
-      site_.RunWith(files, yield);
-      ADD_FAILURE() << "the run did not fail";
-    } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find(message_part), std::string::npos) << e.what();
-    }
-  }
-
-  // The same, and the site must be as it was before.
-  void ExpectFailure(FileSystem& files, const std::string& message_part,
-                     const YieldFn& yield = nullptr) {
-    ExpectError(files, message_part, yield);
-    EXPECT_EQ(site_.folder().Snapshot(), before_);
-  }
-
-  TestSite site_;
-  std::string before_;
-};
-
 struct FaultCase {
   const char* name;
   FaultyFileSystem::Fault fault;
   const char16_t* path_part;
   const char* message_part;
 };
+
+// Test names say the case; gtest prints the name instead of the bytes of the case.
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class InjectedFaultTest : public FailedRunTest, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -218,21 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"HomePageNotCreated", FaultyFileSystem::Fault::kCreate,
                                 u"index.html", "index.html"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(FailedRunTest, UnreadableFilmPageOnDisk) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  const std::string page = (site_.folder().path() / "files" / "f2.html").string();
-  chmod(page.c_str(), 0);
-  ExpectError(FileSystem::Default(), "f2.html");
-  chmod(page.c_str(), 0644);
-  EXPECT_EQ(site_.folder().Snapshot(), before_);
-}
-
-TEST_F(FailedRunTest, IndexFolderThatRefusesWrites) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere; the injected faults cover it";
-  chmod((site_.folder().path() / "indexes").c_str(), 0555);
-  ExpectFailure(FileSystem::Default(), "directors.html");
-}
 
 TEST(MakeIndexesTest, MissingFolderIsNamedAndNothingIsWritten) {
   for (const char* folder : {"files", "indexes"}) {
@@ -259,9 +203,12 @@ TEST_F(FailedRunTest, CancelledRunKeepsNothing) {
        {Stop{YieldPoint::Stage::kFilmPage, 1}, Stop{YieldPoint::Stage::kFilmPage, 2},
         Stop{YieldPoint::Stage::kGenrePage, 1}, Stop{YieldPoint::Stage::kGenrePage, 4}}) {
     SCOPED_TRACE(static_cast<int>(stop.stage) * 100 + stop.done);
-    ExpectFailure(FileSystem::Default(), "cancelled", [&](const YieldPoint& point) {
-      return !(point.stage == stop.stage && point.done == stop.done);
-    });
+    EXPECT_THROW(site_.RunWith(FileSystem::Default(),
+                               [&](const YieldPoint& point) {
+                                 return !(point.stage == stop.stage && point.done == stop.done);
+                               }),
+                 RunCancelled);
+    EXPECT_EQ(site_.folder().Snapshot(), before_);
   }
 }
 

@@ -1,8 +1,7 @@
 #include "site/read_film_pages.h"
 
 #include "catalog/film_page_rules.h"
-#include "catalog/row_order_pool.h"
-#include "platform/codec.h"
+#include "catalog/reading_pass.h"
 
 namespace orvandex {
 
@@ -23,27 +22,25 @@ struct ReadPage {
   std::vector<QualityKind> quality_line_kinds;  // one per entry of fields.quality_lines
 };
 
-ReadPage ReadOnePage(const std::u16string& path, const Env& env) {
+// The fields of one page and the sort keys of its texts, made on a worker thread.
+ReadPage ReadOnePage(std::u16string_view text, const Collator& collator) {
   ReadPage page;
-  {
-    const std::u16string text = DecodeCp1251(env.files.ReadFile(path));
-    page.fields = ReadFilmPageFields(text, env.collator);
-  }
+  page.fields = ReadFilmPageFields(text, collator);
   // The film's director and genre are the texts of its last director and genre lines.
   for (const auto& director : page.fields.director_lines) {
-    page.director_line_keys.push_back(env.collator.SortKey(director));
+    page.director_line_keys.push_back(collator.SortKey(director));
   }
   for (const auto& genre : page.fields.genre_lines) {
-    page.genre_line_keys.push_back(env.collator.SortKey(genre));
+    page.genre_line_keys.push_back(collator.SortKey(genre));
   }
-  page.director_key = page.director_line_keys.empty() ? env.collator.SortKey(page.fields.director)
+  page.director_key = page.director_line_keys.empty() ? collator.SortKey(page.fields.director)
                                                       : page.director_line_keys.back();
-  page.genre_key = page.genre_line_keys.empty() ? env.collator.SortKey(page.fields.genre)
+  page.genre_key = page.genre_line_keys.empty() ? collator.SortKey(page.fields.genre)
                                                 : page.genre_line_keys.back();
-  page.quality_kind = QualityKindOf(page.fields.quality, env.collator);
+  page.quality_kind = QualityKindOf(page.fields.quality, collator);
   page.quality_line_kinds.reserve(page.fields.quality_lines.size());
   for (const auto& line : page.fields.quality_lines) {
-    page.quality_line_kinds.push_back(QualityKindOf(line.code, env.collator));
+    page.quality_line_kinds.push_back(QualityKindOf(line.code, collator));
   }
   return page;
 }
@@ -53,19 +50,15 @@ ReadPage ReadOnePage(const std::u16string& path, const Env& env) {
 FilmPagesRead ReadFilmPages(const std::u16string& film_folder, Catalog& catalog, const Env& env,
                             const AskTranslatePages& ask_translate, const YieldFn& yield) {
   FilmTable& films = catalog.films;
-  const int count = films.count();
   catalog.directors.Clear();
   catalog.genres.Clear();
 
   FilmPagesRead read;
-  read.quality_kinds.assign(count + 1, QualityKind::kInCollection);
-  std::vector<ReadPage> pending(count + 1);
-  RunInRowOrder(
-      count, [&](int i) { pending[i] = ReadOnePage(film_folder + films.row(i).file_name, env); },
-      [&](int i) {
-        // What is left of the page is freed only after the pass: freeing here, on this thread,
-        // memory that a worker allocated would contend with the workers' allocations.
-        ReadPage& page = pending[i];
+  read.quality_kinds.assign(films.count() + 1, QualityKind::kInCollection);
+  ReadFilmPagesInRowOrder<ReadPage>(
+      film_folder, films, env, yield,
+      [&](std::u16string_view text) { return ReadOnePage(text, env.collator); },
+      [&](int i, ReadPage& page) {
         FilmRow& row = films.row(i);
         FilmPageFields& fields = page.fields;
         for (size_t q = 0; q < fields.quality_lines.size(); ++q) {
@@ -87,7 +80,6 @@ FilmPagesRead ReadFilmPages(const std::u16string& film_folder, Catalog& catalog,
         read.quality_kinds[i] = page.quality_kind;
         read.by_director.Add(std::move(page.director_key), i);
         read.by_genre.Add(std::move(page.genre_key), i);
-        YieldOrStop(yield, {YieldPoint::Stage::kFilmPage, i, count});
       });
   return read;
 }

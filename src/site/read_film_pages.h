@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "catalog/quality_kind.h"
 #include "catalog/yield.h"
 #include "platform/env.h"
 #include "site/ask_translate_pages.h"
 #include "site/film_groups.h"
-#include "catalog/quality_kind.h"
 
 namespace orvandex {
 

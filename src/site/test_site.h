@@ -1,6 +1,7 @@
 // TestSite: a temporary site for the tests of the index run: a root folder with "files" and
 // "indexes", film pages made of fixture lines, a fixed clock and the Russian collation, and the
-// written pages read back as lines.
+// written pages read back as lines. FailedRunTest: a site that a good run has written, for the
+// tests of runs that fail.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,32 +14,17 @@
 
 #include "catalog/catalog.h"
 #include "catalog/yield.h"
-#include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/collator.h"
 #include "platform/env.h"
+#include "platform/error.h"
 #include "platform/file_system.h"
 #include "site/make_indexes.h"
 #include "test_support/film_page.h"
+#include "test_support/fixed_clock.h"
 #include "test_support/temp_folder.h"
 
 namespace orvandex::testing {
-
-// A clock that gives the dates it was given, one per reading; the last one stays.
-class FixedClock : public Clock {
- public:
-  explicit FixedClock(std::vector<CalendarDate> dates) : dates_(std::move(dates)) {}
-  CalendarDate Today() override {
-    const CalendarDate date = dates_[std::min(reads_, dates_.size() - 1)];
-    ++reads_;
-    return date;
-  }
-  size_t reads() const { return reads_; }
-
- private:
-  std::vector<CalendarDate> dates_;
-  size_t reads_ = 0;
-};
 
 class TestSite {
  public:
@@ -121,5 +107,47 @@ inline constexpr const char* kBackLink = "><< НАЗАД</a><p>";
 inline std::string Link(std::string_view file_name, std::string_view title) {
   return "<A href=\"../files/" + std::string(file_name) + "\">" + std::string(title) + "</A><br>";
 }
+
+// A small catalogue: three directors, two genres, films of every list.
+inline void AddSmallCatalogue(TestSite& site) {
+  site.AddFilm("f1.html", {TitleLine(u"СОЛЯРИС"), QualityLine(u"D"),
+                           DirectorLine(u"Андрей Тарковский"), GenreLine(u"Фантастика")});
+  site.AddFilm("f2.html", {TitleLine(u"сталкер"), QualityLine(u"0"),
+                           DirectorLine(u"андрей тарковский"), GenreLine(u"Фантастика")});
+  site.AddFilm("f3.html", {TitleLine(u"ZaRdOz"), QualityLine(u"1"), DirectorLine(u"Boorman"),
+                           GenreLine(u"Fantasy")});
+  site.AddFilm("f4.html", {TitleLine(u"АССА"), QualityLine(u"X"), DirectorLine(u"Соловьев"),
+                           GenreLine(u"Драма")});
+}
+
+// A failed run: the site as the last good run left it, with a changed film folder.
+class FailedRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AddSmallCatalogue(site_);
+    site_.Run();
+    site_.AddFilm("f5.html", {TitleLine(u"НОВЫЙ"), DirectorLine(u"Новый"), GenreLine(u"Новый")});
+    before_ = site_.folder().Snapshot();
+  }
+
+  // Runs with `files` and expects an Error whose message holds `message_part`.
+  void ExpectError(FileSystem& files, const std::string& message_part) {
+    try {
+      site_.RunWith(files);
+      ADD_FAILURE() << "the run did not fail";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find(message_part), std::string::npos) << e.what();
+    }
+  }
+
+  // The same, and the site must be as it was before.
+  void ExpectFailure(FileSystem& files, const std::string& message_part) {
+    ExpectError(files, message_part);
+    EXPECT_EQ(site_.folder().Snapshot(), before_);
+  }
+
+  TestSite site_;
+  std::string before_;
+};
 
 }  // namespace orvandex::testing

@@ -1,4 +1,4 @@
-#include "app/letter_table.h"
+#include "catalog/letter_table.h"
 
 namespace orvandex {
 

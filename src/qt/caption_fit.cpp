@@ -1,4 +1,4 @@
-#include "app/caption_fit.h"
+#include "qt/caption_fit.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

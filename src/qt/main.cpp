@@ -2,8 +2,8 @@
 // the program's name.
 #include <QApplication>
 
-#include "app/form1.h"
-#include "app/form1_dialogs.h"
+#include "qt/form1.h"
+#include "qt/form1_dialogs.h"
 
 int main() {
   int argc = 1;

@@ -1,4 +1,4 @@
-#include "app/form1_dialogs.h"
+#include "qt/form1_dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "app/letter_table.h"
+#include "catalog/letter_table.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,14 @@ TEST(LetterTableTest, HoldsTheSitesPageNamesAndLabels) {
     const char* label;
   };
   const Row expected[] = {
-      {0, "0_01_symb.html", "0-9,A-Z,символ"}, {1, "0_02_a.html", "А"},
-      {9, "0_10_i.html", "И"},   {10, "0_10_iy.html", "Й"},   {25, "0_25_sh.html", "Ш"},
-      {26, "0_25_shch.html", "Щ"}, {27, "0_27_ye.html", "Э"}, {29, "0_29_ya.html", "Я"},
+      {0, "0_01_symb.html", "0-9,A-Z,символ"},
+      {1, "0_02_a.html", "А"},
+      {9, "0_10_i.html", "И"},
+      {10, "0_10_iy.html", "Й"},
+      {25, "0_25_sh.html", "Ш"},
+      {26, "0_25_shch.html", "Щ"},
+      {27, "0_27_ye.html", "Э"},
+      {29, "0_29_ya.html", "Я"},
   };
   for (const Row& r : expected) {
     EXPECT_EQ(Utf8(table.rows[r.row].page_file), r.page_file) << r.row;

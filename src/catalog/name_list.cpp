@@ -1,4 +1,4 @@
-#include "lists/name_list.h"
+#include "catalog/name_list.h"
 
 #include <algorithm>
 #include <numeric>
@@ -14,8 +14,7 @@ void NameList::Clear() {
 
 void NameList::Append(std::u16string text, std::string sort_key, const char* what) {
   if (count() >= kCapacity) {
-    throw Error(std::string("more than ") + std::to_string(kCapacity) + " " + what +
-                " in one run");
+    throw Error(std::string("more than ") + std::to_string(kCapacity) + " " + what + " in one run");
   }
   entries_.push_back(std::move(text));
   keys_.push_back(std::move(sort_key));

@@ -1,4 +1,4 @@
-#include "app/root_folder.h"
+#include "catalog/root_folder.h"
 
 namespace orvandex {
 
@@ -11,8 +11,7 @@ std::u16string NormalizeWindowsRoot(std::u16string_view input, const Collator& c
   if (collator.IsEmpty(text) || text.size() < 3) text = kDefaultDriveRoot;
   if (!collator.Equal(std::u16string_view(text).substr(1, 1), u":")) text = kDefaultDriveRoot;
   if (collator.Equal(std::u16string_view(text).substr(text.size() - 1), u"/")) text.pop_back();
-  if (text.empty() ||
-      !collator.Equal(std::u16string_view(text).substr(text.size() - 1), u"\\")) {
+  if (text.empty() || !collator.Equal(std::u16string_view(text).substr(text.size() - 1), u"\\")) {
     text += u'\\';
   }
   return text;
@@ -33,6 +32,18 @@ std::u16string NormalizeRootFolder(std::u16string_view text, PathForm form,
                                    const Collator& collator) {
   return form == PathForm::kWindows ? NormalizeWindowsRoot(text, collator)
                                     : NormalizePosixRoot(text);
+}
+
+std::u16string ChosenFolderText(std::u16string_view folder, PathForm form) {
+  const char16_t separator = form == PathForm::kWindows ? u'\\' : u'/';
+  std::u16string text(folder);
+  if (form == PathForm::kWindows) {
+    for (char16_t& c : text) {
+      if (c == u'/') c = separator;
+    }
+  }
+  if (text.empty() || text.back() != separator) text += separator;
+  return text;
 }
 
 }  // namespace orvandex

@@ -1,4 +1,4 @@
-#include "lists/name_list.h"
+#include "catalog/name_list.h"
 
 #include <gtest/gtest.h>
 
@@ -38,17 +38,23 @@ TEST(PrepareNameListTest, SortsAndKeepsOneEntryPerText) {
   const Case cases[] = {
       {"empty", {}, {}},
       {"one entry", {"Феллини"}, {"Феллини"}},
-      {"sorted by text comparison", {"Вайда", "Антониони", "Бергман"},
+      {"sorted by text comparison",
+       {"Вайда", "Антониони", "Бергман"},
        {"Антониони", "Бергман", "Вайда"}},
-      {"digits, then Latin, then Cyrillic", {"Яков", "Bergman", "2 режиссера", "Alan"},
+      {"digits, then Latin, then Cyrillic",
+       {"Яков", "Bergman", "2 режиссера", "Alan"},
        {"2 режиссера", "Alan", "Bergman", "Яков"}},
       {"case-only repeat keeps the earliest when the last differs",
-       {"андрей тарковский", "Андрей Тарковский", "Вайда"}, {"андрей тарковский", "Вайда"}},
+       {"андрей тарковский", "Андрей Тарковский", "Вайда"},
+       {"андрей тарковский", "Вайда"}},
       {"case-only repeat keeps the one appended last",
-       {"Андрей Тарковский", "Вайда", "АНДРЕЙ ТАРКОВСКИЙ"}, {"АНДРЕЙ ТАРКОВСКИЙ", "Вайда"}},
-      {"alphabetically last is also appended last", {"Бергман", "Антониони", "Вайда"},
+       {"Андрей Тарковский", "Вайда", "АНДРЕЙ ТАРКОВСКИЙ"},
+       {"АНДРЕЙ ТАРКОВСКИЙ", "Вайда"}},
+      {"alphabetically last is also appended last",
+       {"Бергман", "Антониони", "Вайда"},
        {"Антониони", "Бергман", "Вайда"}},
-      {"three equal neighbours shrink to one", {"Драма", "драма", "ДРАМА", "Комедия"},
+      {"three equal neighbours shrink to one",
+       {"Драма", "драма", "ДРАМА", "Комедия"},
        {"Драма", "Комедия"}},
       {"dash entries end as one", {"-", "Вайда", "-", "-"}, {"-", "Вайда"}},
   };
@@ -109,9 +115,9 @@ std::vector<std::u16string> StepByStep(std::vector<std::u16string> appended) {
 }
 
 TEST(PrepareNameListTest, GivesWhatTheStepByStepProceduresGive) {
-  const char16_t* pool[] = {u"Вайда", u"вайда", u"ВАЙДА", u"Бергман", u"бергман", u"-",
-                            u"Fellini", u"FELLINI", u"Ёж", u"Еж", u"еж", u"Ж", u"1917",
-                            u"Antonioni", u"Я", u"я"};
+  const char16_t* pool[] = {u"Вайда",   u"вайда",     u"ВАЙДА", u"Бергман", u"бергман", u"-",
+                            u"Fellini", u"FELLINI",   u"Ёж",    u"Еж",      u"еж",      u"Ж",
+                            u"1917",    u"Antonioni", u"Я",     u"я"};
   std::mt19937 random(20061225);
   for (int round = 0; round < 300; ++round) {
     const int n = static_cast<int>(random() % 24);

@@ -1,0 +1,92 @@
+#include "frame/command_frame.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "catalog/root_folder.h"
+#include "catalog/yield.h"
+#include "frame/form_layout.h"
+#include "platform/codec.h"
+#include "platform/default_root_folder.h"
+#include "platform/paths.h"
+#include "search/make_search_file.h"
+#include "site/make_indexes.h"
+
+namespace orvandex {
+
+CommandFrame::CommandFrame(FormView& view, const Env& env) : view_(view), env_(env) {
+  view_.SetRootFolderText(DefaultRootFolder());
+}
+
+void CommandFrame::Command1Click() {
+  if (busy_ == 1) return;
+  const std::u16string text = view_.RootFolderText();
+  const std::u16string start = !text.empty() && env_.files.FolderExists(text) ? text : u"";
+  if (const std::optional<std::u16string> folder = view_.ChooseFolder(start)) {
+    view_.SetRootFolderText(ChosenFolderText(*folder, NativePathForm()));
+  }
+}
+
+void CommandFrame::Command2Click() { RunCommand(Command::kMakeIndexes); }
+
+void CommandFrame::Command3Click() { RunCommand(Command::kMakeSearchFile); }
+
+void CommandFrame::Text2Change(std::u16string_view text) {
+  std::u16string code;
+  if (!text.empty()) {
+    if (const std::optional<unsigned char> byte = Cp1251Code(text.front())) {
+      code = Utf16(std::to_string(*byte));
+    }
+  }
+  view_.SetProbeCode(code);
+}
+
+void CommandFrame::FormClose() {
+  if (busy_ == 1) closing_ = true;
+}
+
+void CommandFrame::RunCommand(Command command) {
+  if (!BeginCommand()) return;
+  if (!closing_) {
+    try {
+      // The run builds every path from the root folder as it stands now; text typed into the
+      // box while it runs is for the next command.
+      const std::u16string root =
+          NormalizeRootFolder(view_.RootFolderText(), NativePathForm(), env_.collator);
+      view_.SetRootFolderText(root);
+      const YieldFn yield = [this](const YieldPoint&) { return Yield(); };
+      if (command == Command::kMakeIndexes) {
+        MakeIndexes(root, catalog_, env_, settings_, yield);
+      } else {
+        MakeSearchFile(root, catalog_, env_, yield);
+      }
+    } catch (const RunCancelled&) {
+      // The window was closed: nothing of the run is kept and nothing is reported.
+    } catch (const std::exception& error) {
+      if (!closing_) view_.ShowError(Utf16(error.what()));
+    }
+  }
+  EndCommand();
+}
+
+bool CommandFrame::BeginCommand() {
+  if (busy_ == 1) return false;
+  busy_ = 1;
+  closing_ = false;
+  view_.ShowStatus(kStatusRunning);
+  Yield();
+  return true;
+}
+
+void CommandFrame::EndCommand() {
+  view_.ShowStatus(kStatusIdle);
+  busy_ = 0;
+}
+
+bool CommandFrame::Yield() {
+  view_.ProcessPendingEvents();
+  return !closing_;
+}
+
+}  // namespace orvandex

@@ -1,0 +1,135 @@
+#include "qt/form1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <vector>
+
+#include "frame/twips.h"
+#include "qt/caption_fit.h"
+#include "qt/form1_dialogs.h"
+
+namespace orvandex {
+namespace {
+
+constexpr char kWindowIcon[] = ":/orvandex/orvandex.svg";
+
+QString Q(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QRect ToPixels(const TwipsRect& place, double dots_per_inch) {
+  return QRect(TwipsToPixels(place.left, dots_per_inch), TwipsToPixels(place.top, dots_per_inch),
+               TwipsToPixels(place.width, dots_per_inch),
+               TwipsToPixels(place.height, dots_per_inch));
+}
+
+QWidget* MakeControl(QWidget* window, const ControlLayout& layout, double dots_per_inch) {
+  QWidget* control = nullptr;
+  switch (layout.kind) {
+    case ControlKind::kLabel: {
+      auto* label = new QLabel(Q(layout.caption), window);
+      label->setTextFormat(Qt::PlainText);
+      control = label;
+      break;
+    }
+    case ControlKind::kButton: control = new QPushButton(Q(layout.caption), window); break;
+    case ControlKind::kTextBox: control = new QLineEdit(Q(layout.caption), window); break;
+  }
+  if (layout.style == ControlStyle::kStatus) {
+    auto* label = static_cast<QLabel*>(control);
+    label->setAlignment(Qt::AlignCenter);
+    label->setBackgroundRole(QPalette::Highlight);
+    label->setForegroundRole(QPalette::HighlightedText);
+    label->setAutoFillBackground(true);
+  }
+  control->setObjectName(QString::fromUtf8(layout.name));
+  control->setGeometry(ToPixels(layout.place, dots_per_inch));
+  return control;
+}
+
+}  // namespace
+
+Form1::Form1(Form1Dialogs& dialogs, const Env& env, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs) {
+  setObjectName(QString::fromUtf8(kFormName));
+  setWindowTitle(Q(kFormCaption));
+  setWindowIcon(QIcon(QString::fromUtf8(kWindowIcon)));
+  // A fixed single border with the close box only.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+  const double dpi = screen()->logicalDotsPerInch();
+  setFixedSize(TwipsToPixels(kClientWidthTwips, dpi), TwipsToPixels(kClientHeightTwips, dpi));
+  std::vector<const QWidget*> visible;
+  for (const ControlLayout& layout : kFormControls) {
+    QWidget* control = MakeControl(this, layout, dpi);
+    controls_[static_cast<size_t>(layout.id)] = control;
+    if (layout.place.top < kClientHeightTwips) visible.push_back(control);
+  }
+
+  // The status label must also hold the longer of its two texts.
+  QLabel* status = Label(ControlId::kLabel5);
+  status->setText(Q(kStatusRunning));
+  setFont(FittingFont(font(), visible));
+  status->setText(Q(kStatusIdle));
+
+  for (size_t k = 1; k < kTabOrder.size(); ++k) {
+    setTabOrder(Control(kTabOrder[k - 1]), Control(kTabOrder[k]));
+  }
+  Control(kTabOrder[0])->setFocus();
+
+  frame_ = std::make_unique<CommandFrame>(*this, env);
+  const auto button = [this](ControlId id) { return static_cast<QPushButton*>(Control(id)); };
+  connect(button(ControlId::kCommand1), &QPushButton::clicked, this,
+          [this] { frame_->Command1Click(); });
+  connect(button(ControlId::kCommand2), &QPushButton::clicked, this,
+          [this] { frame_->Command2Click(); });
+  connect(button(ControlId::kCommand3), &QPushButton::clicked, this,
+          [this] { frame_->Command3Click(); });
+  connect(Box(ControlId::kText2), &QLineEdit::textChanged, this,
+          [this](const QString& text) { frame_->Text2Change(text.toStdU16String()); });
+}
+
+Form1::~Form1() = default;
+
+QLineEdit* Form1::Box(ControlId id) const { return static_cast<QLineEdit*>(Control(id)); }
+
+QLabel* Form1::Label(ControlId id) const { return static_cast<QLabel*>(Control(id)); }
+
+std::u16string Form1::RootFolderText() const {
+  return Box(ControlId::kText1)->text().toStdU16String();
+}
+
+void Form1::SetRootFolderText(std::u16string_view text) {
+  Box(ControlId::kText1)->setText(Q(text));
+}
+
+void Form1::ShowStatus(std::u16string_view text) {
+  Label(ControlId::kLabel5)->setText(Q(text));
+  repaint();
+}
+
+void Form1::SetProbeCode(std::u16string_view text) { Label(ControlId::kLabel3)->setText(Q(text)); }
+
+void Form1::ProcessPendingEvents() { QCoreApplication::processEvents(); }
+
+std::optional<std::u16string> Form1::ChooseFolder(const std::u16string& start) {
+  const std::optional<QString> folder = dialogs_.ChooseFolder(this, Q(start));
+  if (!folder) return std::nullopt;
+  return folder->toStdU16String();
+}
+
+void Form1::ShowError(std::u16string_view message) { dialogs_.ShowError(this, Q(message)); }
+
+void Form1::closeEvent(QCloseEvent* event) {
+  frame_->FormClose();
+  event->accept();
+}
+
+}  // namespace orvandex

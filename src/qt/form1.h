@@ -1,0 +1,55 @@
+// Form1 in Qt: the program's one window on Linux, a view of the command frame. It builds its
+// controls from the form layout, shows what the frame sets and forwards clicks, the probe's
+// changes and the close of the window to it.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "frame/command_frame.h"
+#include "frame/form_layout.h"
+#include "frame/form_view.h"
+#include "platform/env.h"
+
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+
+namespace orvandex {
+
+class Form1Dialogs;
+
+class Form1 : public QWidget, public FormView {
+  Q_OBJECT
+
+ public:
+  // The load of the window. `dialogs` must outlive the window.
+  explicit Form1(Form1Dialogs& dialogs, const Env& env = Env::Default(), QWidget* parent = nullptr);
+  ~Form1() override;
+
+  const CommandFrame& frame() const { return *frame_; }
+
+  // FormView
+  std::u16string RootFolderText() const override;
+  void SetRootFolderText(std::u16string_view text) override;
+  void ShowStatus(std::u16string_view text) override;
+  void SetProbeCode(std::u16string_view text) override;
+  void ProcessPendingEvents() override;
+  std::optional<std::u16string> ChooseFolder(const std::u16string& start) override;
+  void ShowError(std::u16string_view message) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QWidget* Control(ControlId id) const { return controls_[static_cast<size_t>(id)]; }
+  QLineEdit* Box(ControlId id) const;
+  QLabel* Label(ControlId id) const;
+
+  Form1Dialogs& dialogs_;
+  std::array<QWidget*, kControlCount> controls_{};
+  std::unique_ptr<CommandFrame> frame_;
+};
+
+}  // namespace orvandex

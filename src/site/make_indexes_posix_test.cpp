@@ -1,0 +1,30 @@
+// Failed runs that only POSIX permissions can make: a film page nobody may read and an index
+// folder nobody may write. Root reads and writes everything, so they skip themselves there.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "site/test_site.h"
+
+namespace orvandex {
+namespace {
+
+using testing::FailedRunTest;
+
+TEST_F(FailedRunTest, UnreadableFilmPageOnDisk) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const std::string page = (site_.folder().path() / "files" / "f2.html").string();
+  chmod(page.c_str(), 0);
+  ExpectError(FileSystem::Default(), "f2.html");
+  chmod(page.c_str(), 0644);
+  EXPECT_EQ(site_.folder().Snapshot(), before_);
+}
+
+TEST_F(FailedRunTest, IndexFolderThatRefusesWrites) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere; the injected faults cover it";
+  chmod((site_.folder().path() / "indexes").c_str(), 0555);
+  ExpectFailure(FileSystem::Default(), "directors.html");
+}
+
+}  // namespace
+}  // namespace orvandex
