@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: once in a normal build, the film page
-# fuzz target for a bounded time, and every test again under AddressSanitizer +
-# UndefinedBehaviorSanitizer.
+# Installs what is missing, checks the formatting, builds, and runs every test: once in a normal
+# build, the film page fuzz target for a bounded time, and every test again under
+# AddressSanitizer + UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 PWD_AT_START=$PWD
 
 ./scripts/install-deps.sh
 jobs=$(nproc)
-export QT_QPA_PLATFORM=offscreen
+
+echo "== formatting of src/ and bench/"
+find src bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
 
 echo "== normal build"
 cmake --preset default >/dev/null

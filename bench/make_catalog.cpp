@@ -44,12 +44,16 @@ class SplitMix64 {
   // Uniform in [0, n); n > 0.
   size_t Below(size_t n) { return static_cast<size_t>(Next() % n); }
   // Uniform in [lo, hi].
-  int Between(int lo, int hi) { return lo + static_cast<int>(Below(static_cast<size_t>(hi - lo + 1))); }
+  int Between(int lo, int hi) {
+    return lo + static_cast<int>(Below(static_cast<size_t>(hi - lo + 1)));
+  }
   // Uniform in [0, 1).
   double Unit() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
   bool Chance(double p) { return Unit() < p; }
   template <class T>
-  const T& Pick(const std::vector<T>& items) { return items[Below(items.size())]; }
+  const T& Pick(const std::vector<T>& items) {
+    return items[Below(items.size())];
+  }
 
  private:
   uint64_t state_;
@@ -156,10 +160,9 @@ std::string Capitalized(std::string s) {
 // The Latin spelling of a Windows-1251 text, as the site spells file names and original titles
 // of Russian films.
 std::string Transliterated(std::string_view text) {
-  static const char* const kLower[32] = {"a",  "b", "v",  "g",  "d",  "e",    "zh", "z",
-                                         "i",  "y", "k",  "l",  "m",  "n",    "o",  "p",
-                                         "r",  "s", "t",  "u",  "f",  "kh",   "ts", "ch",
-                                         "sh", "shch", "", "y", "",  "e",    "yu", "ya"};
+  static const char* const kLower[32] = {
+      "a", "b", "v", "g", "d", "e",  "zh", "z",  "i",  "y",    "k", "l", "m", "n", "o",  "p",
+      "r", "s", "t", "u", "f", "kh", "ts", "ch", "sh", "shch", "",  "y", "",  "e", "yu", "ya"};
   std::string out;
   for (const char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);
@@ -204,7 +207,11 @@ class Weighted {
     size_t lo = 0, hi = items_.size() - 1;
     while (lo < hi) {
       const size_t mid = (lo + hi) / 2;
-      if (items_[mid].first > target) hi = mid; else lo = mid + 1;
+      if (items_[mid].first > target) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
     }
     return items_[lo].second;
   }
@@ -290,8 +297,7 @@ const char kSurnameRoots[] =
 
 const char kSurnameMiddles[] = "- ов ан ин ел ор ач уш ер ит";
 
-const char kSurnameEndings[] =
-    "ов ев ин ский енко ук ян швили идзе ер ман сон ини етти ье ич";
+const char kSurnameEndings[] = "ов ев ин ский енко ук ян швили идзе ер ман сон ини етти ье ич";
 
 const char kDescriptionWords[] =
     "герой героиня город деревня война любовь семья отец мать сын дочь друг враг жизнь смерть "
@@ -311,16 +317,16 @@ const char kCountries[] =
 
 // The genres with their weights: about 40, drama and comedy far ahead.
 const std::pair<const char*, unsigned> kGenres[] = {
-    {"Драма", 180},       {"Комедия", 120},      {"Мелодрама", 70},      {"Боевик", 60},
-    {"Триллер", 60},      {"Детектив", 50},      {"Фантастика", 50},     {"Ужасы", 40},
-    {"Приключения", 40},  {"Военный", 40},       {"Криминал", 40},       {"Мультфильм", 30},
-    {"Документальный", 30}, {"Семейный", 20},    {"Фэнтези", 20},        {"Вестерн", 20},
-    {"Исторический", 20}, {"Биография", 20},     {"Мюзикл", 10},         {"Музыкальный", 10},
-    {"Спорт", 10},        {"Сказка", 10},        {"Катастрофа", 10},     {"Нуар", 8},
-    {"Антиутопия", 8},    {"Мистика", 8},        {"Пародия", 6},         {"Эротика", 6},
-    {"Короткометражный", 6}, {"Киноальманах", 4}, {"Киножурнал", 3},     {"Концерт", 4},
-    {"Спектакль", 4},     {"Аниме", 6},          {"Детский", 6},         {"Трагикомедия", 6},
-    {"Сатира", 4},        {"Шпионский", 4},      {"Политический", 3},    {"Артхаус", 3},
+    {"Драма", 180},          {"Комедия", 120},    {"Мелодрама", 70},   {"Боевик", 60},
+    {"Триллер", 60},         {"Детектив", 50},    {"Фантастика", 50},  {"Ужасы", 40},
+    {"Приключения", 40},     {"Военный", 40},     {"Криминал", 40},    {"Мультфильм", 30},
+    {"Документальный", 30},  {"Семейный", 20},    {"Фэнтези", 20},     {"Вестерн", 20},
+    {"Исторический", 20},    {"Биография", 20},   {"Мюзикл", 10},      {"Музыкальный", 10},
+    {"Спорт", 10},           {"Сказка", 10},      {"Катастрофа", 10},  {"Нуар", 8},
+    {"Антиутопия", 8},       {"Мистика", 8},      {"Пародия", 6},      {"Эротика", 6},
+    {"Короткометражный", 6}, {"Киноальманах", 4}, {"Киножурнал", 3},   {"Концерт", 4},
+    {"Спектакль", 4},        {"Аниме", 6},        {"Детский", 6},      {"Трагикомедия", 6},
+    {"Сатира", 4},           {"Шпионский", 4},    {"Политический", 3}, {"Артхаус", 3},
 };
 
 constexpr double kSoughtShare = 0.05;
@@ -335,12 +341,16 @@ constexpr size_t kLargestPage = 5900;
 class CatalogMaker {
  public:
   explicit CatalogMaker(int film_count) : film_count_(film_count), rng_(0x0DF1A7A5EEDull) {
-    for (const TitleLetter& letter : kTitleLetters) title_letters_.Add(Words(letter.words), letter.weight);
+    for (const TitleLetter& letter : kTitleLetters) {
+      title_letters_.Add(Words(letter.words), letter.weight);
+    }
     tail_words_ = Words(kTitleTailWords);
     latin_words_ = Words(kLatinTitleWords);
     numbers_ = Words(kNumbers);
     for (std::string& s : Words(kTitleSubtitles)) {
-      for (char& c : s) if (c == '_') c = ' ';
+      for (char& c : s) {
+        if (c == '_') c = ' ';
+      }
       subtitles_.push_back(s);
     }
     first_names_ = Words(kFirstNames);
@@ -371,14 +381,17 @@ class CatalogMaker {
         "<p><a href=\"../index.html\">&lt;&lt; НАЗАД</a> | <a href=\"../indexes/genere.html\">"
         "Жанры</a> | <a href=\"../indexes/directors.html\">Режиссеры</a></p>\r\n"
         "<table border=\"0\" cellpadding=\"4\" cellspacing=\"0\" width=\"100%\">\r\n");
-    cover_alt_ = Cp1251("\" width=\"150\" height=\"212\" border=\"1\" alt=\"Обложка\"></td>\r\n"
-                        "<td valign=\"top\">\r\n");
+    cover_alt_ = Cp1251(
+        "\" width=\"150\" height=\"212\" border=\"1\" alt=\"Обложка\"></td>\r\n"
+        "<td valign=\"top\">\r\n");
     director_prefix_ = Cp1251("<p><strong>Режиссер:</strong> ");
     cast_prefix_ = Cp1251("<p><strong>В ролях:</strong> ");
     quality_prefix_ = Cp1251("<p>Тех.кач.: <font color=\"#800000\">");
     translation_prefix_ = Cp1251("<p><strong>Перевод:</strong> ");
     translated_ = Words("закадровый_многоголосый закадровый_одноголосый дубляж русский_оригинал");
-    for (std::string& s : translated_) for (char& c : s) if (c == '_') c = ' ';
+    for (std::string& s : translated_)
+      for (char& c : s)
+        if (c == '_') c = ' ';
     untranslated_ = Cp1251("нет, только оригинальная дорожка");
     sought_ = Cp1251("—");
     about_ = Cp1251("</td></tr>\r\n</table>\r\n<p><strong>О фильме:</strong></p>\r\n");
@@ -427,16 +440,18 @@ class CatalogMaker {
   // About one director per 2.5 films: every director gets one film, and the rest of the films
   // go to directors drawn with a strong skew towards the first ones.
   void MakeDirectors() {
-    const size_t count = film_count_ == 0
-        ? 0
-        : std::max<size_t>(1, static_cast<size_t>(film_count_ / kFilmsPerDirector + 0.5));
+    const size_t count =
+        film_count_ == 0
+            ? 0
+            : std::max<size_t>(1, static_cast<size_t>(film_count_ / kFilmsPerDirector + 0.5));
     std::unordered_set<std::string> seen;
     while (directors_.size() < count) {
       std::string name = PersonName();
       if (seen.insert(name).second) directors_.push_back(std::move(name));
     }
     film_directors_.reserve(static_cast<size_t>(film_count_));
-    for (size_t d = 0; d < count && film_directors_.size() < static_cast<size_t>(film_count_); ++d) {
+    for (size_t d = 0; d < count && film_directors_.size() < static_cast<size_t>(film_count_);
+         ++d) {
       film_directors_.push_back(d);
     }
     while (film_directors_.size() < static_cast<size_t>(film_count_)) {

@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libicu-dev libcli11-dev libgtest-dev
   qt6-base-dev libqt6svg6 fonts-dejavu-core
-  clang libclang-rt-14-dev llvm
+  clang libclang-rt-14-dev llvm clang-format
 )
 
 missing=()
