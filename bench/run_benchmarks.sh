@@ -6,7 +6,8 @@
 # Usage: bench/run_benchmarks.sh [--check] [BUILD_DIR]
 #   BUILD_DIR  the build folder holding orvandex-cli and bench/ (default: build/default)
 #   --check    exit with status 1 when a target is missed (timings are noisy: not for CI)
-# Environment: BENCH_RUNS (timed runs of each command, default 3), BENCH_LOCALE (the locale the
+# Environment: BENCH_BASELINE_CLI (an earlier build's orvandex-cli, timed beside this one),
+# BENCH_RUNS (timed runs of each command, default 3), BENCH_LOCALE (the locale the
 # commands collate in, default C.UTF-8), BENCH_OUT (where the catalogues go, default bench/out;
 # a tmpfs such as /dev/shm/orvandex-bench measures the program rather than the disk, which on a
 # file system mounted with "discard" spends seconds freeing the blocks of replaced files).
@@ -36,8 +37,9 @@ build=$(cd "$build" && pwd)
 cli=$build/orvandex-cli
 make_catalog=$build/bench/make-catalog
 index_floor=$build/bench/index-floor
+compare_floor=$build/bench/compare-floor
 measure_run=$build/bench/measure-run
-for tool in "$cli" "$make_catalog" "$index_floor" "$measure_run"; do
+for tool in "$cli" "$make_catalog" "$index_floor" "$compare_floor" "$measure_run"; do
   [[ -x $tool ]] || fail "$tool is missing: build it in $build"
 done
 
@@ -81,63 +83,99 @@ highest() {
   if (( $2 > ${peak[$1]:-0} )); then peak[$1]=$2; fi
 }
 
+# Makes every page that a run wrote into site $1 differ from what the next run writes, so that the
+# next run replaces them all: a full run, as after a change that touches every page.
+stale_outputs() {
+  (cd "$1" && find index.html search.txt indexes -type f ! -name '.*' -print0 2>/dev/null |
+    xargs -0 sh -c 'for f; do printf x >>"$f"; done' sh) || true
+}
+
+# The commands to time: this build's, and an earlier build's when BENCH_BASELINE_CLI names one.
+programs=(current)
+declare -A program_path=([current]=$cli)
+if [[ -n ${BENCH_BASELINE_CLI:-} ]]; then
+  [[ -x $BENCH_BASELINE_CLI ]] || fail "BENCH_BASELINE_CLI $BENCH_BASELINE_CLI is no program"
+  programs+=(baseline)
+  program_path[baseline]=$BENCH_BASELINE_CLI
+fi
+
 # "Make search file" on 50,000 films against cat of the same pages, turn about, warm cache.
 site=$out/catalog-50000
 cat_pages "$site"
 for ((i = 0; i < runs; i++)); do
   measure "cat of the pages" sh -c 'find "$1/files" -type f -print0 | xargs -0 cat >/dev/null' sh "$site"
   best cat-50000 "$seconds"
-  measure "make-search-file 50000" "$cli" make-search-file "$site"
-  best search-50000 "$seconds"
-  highest search-50000 "$peak_kb"
+  for p in "${programs[@]}"; do
+    stale_outputs "$site"
+    measure "make-search-file 50000 ($p)" "${program_path[$p]}" make-search-file "$site"
+    best search-50000-$p "$seconds"
+    highest search-50000-$p "$peak_kb"
+  done
 done
 
-# "Make Indexes" against reading the pages and writing files of the sizes it wrote.
+# "Make Indexes" replacing every page, against reading the pages and writing files of the sizes
+# it wrote; then re-runs on the unchanged catalogue, against reading every film page and every
+# written page on all cores.
 for n in "${sizes[@]}"; do
   site=$out/catalog-$n
   cat_pages "$site"
   # A first run warms the cache and gives the sizes of everything a run writes.
   measure "make-indexes $n" "$cli" make-indexes "$site"
-  highest indexes-$n "$peak_kb"
   (cd "$site" && find index.html indexes -type f ! -name '.*' -printf '%s %p\n') >"$scratch/sizes-$n"
   # Every timed run of either side then replaces files that exist, as a repeated real run does.
   measure "index-floor $n" "$index_floor" "$site" "$scratch/sizes-$n" "$out/floor-$n"
   for ((i = 0; i < runs; i++)); do
-    measure "make-indexes $n" "$cli" make-indexes "$site"
-    best indexes-$n "$seconds"
-    highest indexes-$n "$peak_kb"
+    for p in "${programs[@]}"; do
+      stale_outputs "$site"
+      measure "make-indexes $n ($p)" "${program_path[$p]}" make-indexes "$site"
+      best indexes-$n-$p "$seconds"
+      highest indexes-$n-$p "$peak_kb"
+    done
     measure "index-floor $n" "$index_floor" "$site" "$scratch/sizes-$n" "$out/floor-$n"
     best floor-$n "$seconds"
   done
+done
+site=$out/catalog-50000
+"$cli" make-indexes "$site" >/dev/null  # every page up to date
+for ((i = 0; i < runs; i++)); do
+  measure "make-indexes 50000 unchanged" "$cli" make-indexes "$site"
+  best rerun-50000-current "$seconds"
+  highest rerun-50000-current "$peak_kb"
+  measure "compare-floor 50000" "$compare_floor" "$site" "$scratch/sizes-50000"
+  best compare-floor-50000 "$seconds"
 done
 
 # The table.
 missed=0
 row() {  # COMMAND FILMS KEY FLOOR_KEY RATIO_TARGET (0: none) PEAK_TARGET_MB
-  local seconds=${best_seconds[$3]} floor=${best_seconds[$4]} kb=${peak[$3]}
-  local line verdict
-  line=$(awk -v c="$1" -v n="$2" -v s="$seconds" -v f="$floor" -v kb="$kb" -v rt="$5" -v mt="$6" 'BEGIN {
+  local seconds=${best_seconds[$3-current]} floor=${best_seconds[$4]} kb=${peak[$3-current]}
+  local before=${best_seconds[$3-baseline]:-} before_kb=${peak[$3-baseline]:-}
+  local line
+  line=$(awk -v c="$1" -v n="$2" -v s="$seconds" -v f="$floor" -v kb="$kb" -v rt="$5" -v mt="$6" \
+    -v bs="$before" -v bkb="$before_kb" 'BEGIN {
     ratio = (f > 0) ? s / f : 0; mb = kb / 1024
     ok = ((rt == 0 || ratio <= rt) && mb < mt) ? "ok" : "MISSED"
     target = (rt == 0) ? "" : sprintf("<= %.1fx, ", rt)
-    printf "%-20s %6d %9.3f %9.3f %7.2f %8.1f   %s< %d MB: %s", c, n, s, f, ratio, mb, target, mt, ok }')
+    earlier = (bs == "") ? "" : sprintf("   (baseline %.3f s, %.1f MB)", bs, bkb / 1024)
+    printf "%-22s %6d %9.3f %9.3f %7.2f %8.1f   %s< %d MB: %s%s", c, n, s, f, ratio, mb, target, mt, ok, earlier }')
   echo "$line"
-  [[ $line == *MISSED ]] && missed=1
+  [[ $line == *MISSED* ]] && missed=1
   return 0
 }
 
 echo "orvandex benchmarks: best of $runs warm runs, locale $LC_ALL, build $build"
-printf '%-20s %6s %9s %9s %7s %8s   %s\n' command films seconds "floor s" ratio "peak MB" target
-row make-search-file 50000 search-50000 cat-50000 1.5 150
+printf '%-22s %6s %9s %9s %7s %8s   %s\n' command films seconds "floor s" ratio "peak MB" target
+row make-search-file 50000 search-50000 cat-50000 1.5 100
 # The time target of "Make Indexes" is set for the large catalogue; the small one gives the growth.
 row make-indexes 5000 indexes-5000 floor-5000 0 200
-row make-indexes 50000 indexes-50000 floor-50000 1.5 200
-growth=$(awk -v a="${best_seconds[indexes-50000]}" -v b="${best_seconds[indexes-5000]}" \
+row make-indexes 50000 indexes-50000 floor-50000 1.5 100
+row "make-indexes unchanged" 50000 rerun-50000 compare-floor-50000 1.5 100
+growth=$(awk -v a="${best_seconds[indexes-50000-current]}" -v b="${best_seconds[indexes-5000-current]}" \
   'BEGIN { g = a / b; printf "%.2f %s", g, (g <= 11) ? "ok" : "MISSED" }')
-printf '%-20s %6s %9s %9s %7s %8s   %s\n' "make-indexes growth" 50k/5k "" "" "${growth% *}" "" \
+printf '%-22s %6s %9s %9s %7s %8s   %s\n' "make-indexes growth" 50k/5k "" "" "${growth% *}" "" \
   "<= 11x: ${growth#* }"
 [[ $growth == *MISSED ]] && missed=1
-echo "(floor of make-search-file: cat of every page; of make-indexes: index-floor reading every page and writing files of the sizes make-indexes wrote)"
+echo "(floors: of make-search-file, cat of every page; of make-indexes, index-floor reading every page and writing files of the sizes make-indexes wrote, every page of the run made stale first; of the unchanged re-run, compare-floor reading every film page and every written page on all cores)"
 
 if ((check && missed)); then exit 1; fi
 exit 0

@@ -1,7 +1,7 @@
 #include "catalog/film_page_rules.h"
 
+#include "catalog/page_line_reader.h"
 #include "catalog/page_line_rules.h"
-#include "platform/text_lines.h"
 
 namespace orvandex {
 
@@ -13,7 +13,7 @@ void DashForEmpty(std::u16string& text, const Collator& collator) {
 }
 
 // The rules for one line; `fields` holds what the earlier lines of the page gave.
-void ApplyFilmPageLine(std::u16string_view line, const Collator& collator, FilmPageFields& fields) {
+void ApplyFilmPageLine(const PageLine& line, const Collator& collator, FilmPageFields& fields) {
   if (line.empty()) return;
   if (auto title = TitleOfLine(line, collator)) {
     fields.title.assign(*title);
@@ -39,9 +39,16 @@ void ApplyFilmPageLine(std::u16string_view line, const Collator& collator, FilmP
 
 }  // namespace
 
-FilmPageFields ReadFilmPageFields(std::u16string_view page, const Collator& collator) {
+LineKeep FilmPageLineKeep(std::u16string_view head, const Collator& collator) {
+  if (HasTitleColour(head, collator) || HasDirectorStart(head, collator)) return LineKeep::kWhole;
+  if (HasGenreStart(head, collator)) return LineKeep::kToFirstComma;
+  return LineKeep::kHead;
+}
+
+FilmPageFields ReadFilmPageFields(ReadableFile& page, const Collator& collator) {
   FilmPageFields fields;
-  ForEachLine(page, [&](std::u16string_view line) { ApplyFilmPageLine(line, collator, fields); });
+  PageLineReader lines(page, &FilmPageLineKeep, collator);
+  while (const PageLine* line = lines.Next()) ApplyFilmPageLine(*line, collator, fields);
   return fields;
 }
 

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/page_line.h"
 #include "platform/collator.h"
+#include "platform/file_system.h"
 
 namespace orvandex {
 
@@ -28,7 +30,11 @@ struct FilmPageFields {
   std::vector<QualityLine> quality_lines;
 };
 
-// Applies the rules to every line of `page` (decoded text) in order.
-FilmPageFields ReadFilmPageFields(std::u16string_view page, const Collator& collator);
+// What the reader keeps of a line for these rules: title and director lines whole, genre lines up
+// to their first comma, of every other line its first characters.
+LineKeep FilmPageLineKeep(std::u16string_view head, const Collator& collator);
+
+// Reads `page` line by line and applies the rules to every line in order.
+FilmPageFields ReadFilmPageFields(ReadableFile& page, const Collator& collator);
 
 }  // namespace orvandex

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/codec.h"
+#include "platform/memory_file.h"
 #include "test_support/film_page.h"
 
 namespace orvandex {
@@ -22,8 +23,13 @@ const Collator& Root() {
   return *collator;
 }
 
+FilmPageFields ReadBytes(std::string_view bytes) {
+  MemoryFile page(bytes);
+  return ReadFilmPageFields(page, Root());
+}
+
 FilmPageFields Read(std::initializer_list<std::u16string_view> lines) {
-  return ReadFilmPageFields(DecodeCp1251(PageBytes(lines)), Root());
+  return ReadBytes(PageBytes(lines));
 }
 
 std::vector<std::string> Utf8All(const std::vector<std::u16string>& texts) {
@@ -47,7 +53,7 @@ TEST(FilmPageRulesTest, TakesAllFourFieldsOfAPage) {
 }
 
 TEST(FilmPageRulesTest, EmptyPageGivesNothing) {
-  FilmPageFields f = ReadFilmPageFields(u"", Root());
+  FilmPageFields f = ReadBytes("");
   EXPECT_TRUE(f.title.empty());
   EXPECT_TRUE(f.quality.empty());
   EXPECT_TRUE(f.director_lines.empty());
@@ -111,7 +117,7 @@ TEST(FilmPageRulesTest, PageWithoutDirectorLineAppendsNoDirector) {
 
 TEST(FilmPageRulesTest, LoneLineFeedsEndLinesToo) {
   std::string bytes = EncodeCp1251(TitleLine(u"ИГЛА") + u"\n" + QualityLine(u"5"));
-  FilmPageFields f = ReadFilmPageFields(DecodeCp1251(bytes), Root());
+  FilmPageFields f = ReadBytes(bytes);
   EXPECT_EQ(Utf8(f.title), "ИГЛА");
   EXPECT_EQ(Utf8(f.quality), "5");
 }

@@ -21,12 +21,17 @@ void ScanFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable
   const std::u16string folder = FilmFolder(root_folder);
   films.Restart();
   RequireFolder(folder, env.files);
-  // The listing holds ordinary files only; "." and ".." never come, and hidden files are left
-  // out by the platform.
+  // The listing holds ordinary files only, hidden files left out by the platform. A name that
+  // equals "." or "..", or whose first character is "_", is not a film page; these are text
+  // comparisons, so a name that only looks different to a stricter comparison goes too.
   std::vector<std::u16string> names = env.files.ListOrdinaryFiles(folder);
-  // Whether a name is left out depends on its first character only; ask once per character.
+  // Whether the first character is "_" depends on that character only; ask once per character.
   std::unordered_map<char16_t, bool> excluded_start;
   auto excluded = [&](const std::u16string& name) {
+    if (env.collator.Equal(name, kCurrentFolderName) ||
+        env.collator.Equal(name, kParentFolderName)) {
+      return true;
+    }
     if (name.empty()) return false;
     auto [it, fresh] = excluded_start.try_emplace(name[0], false);
     if (fresh) it->second = env.collator.FirstCharEquals(name, kExcludedNameStart);

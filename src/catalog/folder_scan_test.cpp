@@ -45,6 +45,24 @@ TEST_F(FolderScanTest, ListsOrdinaryFilesInFolderOrderAndLeavesOutTheRest) {
             (std::vector<std::string>{"A.html", "a_b.html", "b.html", "notes.txt"}));
 }
 
+// "_", "." and ".." are compared as texts, as every comparison of the system is: a name that
+// only looks different to a stricter comparison is left out as well.
+TEST_F(FolderScanTest, NamesThatCompareEqualToTheLeftOutOnesAreLeftOut) {
+  site_.Write("files/film.html", "f");
+  site_.Write(
+      "files/\xEF\xBC\xBF"
+      "draft.html",
+      "full-width low line");                                 // U+FF3F
+  site_.Write("files/\xEF\xBC\x8E", "full-width full stop");  // U+FF0E
+  site_.Write("files/\xEF\xBC\x8E\xEF\xBC\x8E", "two of them");
+  site_.Write("files/\xC2\xAD.", "a soft hyphen, which the comparison ignores, and a full stop");
+  site_.Write("files/\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\x8E", "three full stops are a name");
+  site_.Write("files/a_b.html", "\"_\" not first");
+  ScanFilmFolder(site_.root(), env_, films_);
+  EXPECT_EQ(FileNames(films_), (std::vector<std::string>{"a_b.html", "film.html",
+                                                         "\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\x8E"}));
+}
+
 TEST_F(FolderScanTest, RescanClearsTheFieldsOfEveryRowItStores) {
   site_.Write("files/one.html", "1");
   site_.Write("files/two.html", "2");
@@ -95,12 +113,16 @@ class CrowdedFolder : public FileSystem {
     for (int i = 0; i < pages_; ++i) names.push_back(Utf16(std::to_string(i) + ".html"));
     return names;
   }
-  std::string ReadFile(const std::u16string&) override { return {}; }
+  std::unique_ptr<ReadableFile> OpenForReading(const std::u16string&) override {
+    throw Error("no pages");
+  }
+  bool HoldsExactly(const std::u16string&, std::string_view) override { return false; }
   std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string&, std::u16string*) override {
     throw Error("read only");
   }
   Placed PutInPlace(const std::u16string&, const std::u16string&) override { return Placed::kNew; }
   void RemoveFile(const std::u16string&) noexcept override {}
+  void RemoveLeftoverTempFiles(const std::u16string&) noexcept override {}
 
  private:
   int pages_;

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "platform/error.h"
+#include "platform/parallel_sort.h"
 
 namespace orvandex {
 
@@ -13,11 +14,22 @@ void NameList::Clear() {
 }
 
 void NameList::Append(std::u16string text, std::string sort_key, const char* what) {
-  if (count() >= kCapacity) {
+  Set(Extend(1, what), std::move(text), std::move(sort_key));
+}
+
+int NameList::Extend(int n, const char* what) {
+  const int first = count();
+  if (n > kCapacity - first) {
     throw Error(std::string("more than ") + std::to_string(kCapacity) + " " + what + " in one run");
   }
-  entries_.push_back(std::move(text));
-  keys_.push_back(std::move(sort_key));
+  entries_.resize(first + n);
+  keys_.resize(first + n);
+  return first;
+}
+
+void NameList::Set(int k, std::u16string text, std::string sort_key) {
+  entries_[k] = std::move(text);
+  keys_[k] = std::move(sort_key);
 }
 
 void PrepareNameList(NameList& list) {
@@ -31,18 +43,24 @@ void PrepareNameList(NameList& list) {
   order[0] = n - 1;
   std::iota(order.begin() + 1, order.end(), size_t{0});
   const std::vector<std::string>& keys = list.keys_;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+  ParallelStableSort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return keys[a] < keys[b]; });
 
-  // One pass: the first entry of every run of equal texts stays.
+  // The first entry of every run of equal texts stays.
+  std::vector<bool> first_of_run(n);
+  size_t kept = 0;
+  for (size_t p = 0; p < n; ++p) {
+    first_of_run[p] = p == 0 || keys[order[p]] != keys[order[p - 1]];
+    kept += first_of_run[p];
+  }
   std::vector<std::u16string> entries;
   std::vector<std::string> kept_keys;
-  entries.reserve(NameList::kCapacity);
-  kept_keys.reserve(NameList::kCapacity);
-  for (size_t k : order) {
-    if (!kept_keys.empty() && kept_keys.back() == keys[k]) continue;
-    entries.push_back(std::move(list.entries_[k]));
-    kept_keys.push_back(std::move(list.keys_[k]));
+  entries.reserve(kept);
+  kept_keys.reserve(kept);
+  for (size_t p = 0; p < n; ++p) {
+    if (!first_of_run[p]) continue;
+    entries.push_back(std::move(list.entries_[order[p]]));
+    kept_keys.push_back(std::move(list.keys_[order[p]]));
   }
   list.entries_ = std::move(entries);
   list.keys_ = std::move(kept_keys);

@@ -30,6 +30,10 @@ class NameList {
   // Appends one entry with its sort key (Collator::SortKey of `text`); throws Error naming
   // `what` ("director lines") when the list is full.
   void Append(std::u16string text, std::string sort_key, const char* what);
+  // Appends `n` empty entries, to be filled with Set() (from several threads, each its own
+  // entries); returns the index of the first. Throws Error as Append() does.
+  int Extend(int n, const char* what);
+  void Set(int k, std::u16string text, std::string sort_key);
 
  private:
   friend void PrepareNameList(NameList& list);

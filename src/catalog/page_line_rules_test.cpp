@@ -22,7 +22,7 @@ const Collator& Root() {
   return *collator;
 }
 
-using Rule = std::optional<std::u16string_view> (*)(std::u16string_view, const Collator&);
+using Rule = std::optional<std::u16string_view> (*)(const PageLine&, const Collator&);
 
 struct RuleCase {
   const char* name;
@@ -40,7 +40,7 @@ class PageLineRuleTest : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(PageLineRuleTest, TakesTheFieldAtItsPositions) {
   const RuleCase& c = GetParam();
-  std::optional<std::u16string_view> got = c.rule(c.line, Root());
+  std::optional<std::u16string_view> got = c.rule(PageLine::Whole(c.line), Root());
   ASSERT_EQ(got.has_value(), c.expected.has_value()) << Utf8(c.line);
   if (got) {
     EXPECT_EQ(Utf8(*got), Utf8(*c.expected)) << Utf8(c.line);

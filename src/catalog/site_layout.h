@@ -21,6 +21,13 @@ inline constexpr std::u16string_view kDirectorPagePrefix = u"0_";
 inline constexpr std::u16string_view kGenrePagePrefix = u"000_";
 inline constexpr std::u16string_view kPageSuffix = u".html";
 
+// The site's lock file in the root folder, there while a run writes the site.
+inline constexpr std::u16string_view kLockFileName = u".orvandex.lock";
+
+// The names that stand for a folder itself and for the folder above it; no film page.
+inline constexpr std::u16string_view kCurrentFolderName = u".";
+inline constexpr std::u16string_view kParentFolderName = u"..";
+
 // A film page whose name begins with this character is not a film of the catalogue.
 inline constexpr char16_t kExcludedNameStart = u'_';
 

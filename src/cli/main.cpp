@@ -82,13 +82,16 @@ int main(int argc, char** argv) {
     if (*indexes) {
       orvandex::IndexSummary summary =
           orvandex::MakeIndexes(root_folder, catalog, env, orvandex::HomePageSettings(), progress);
-      std::cout << "Wrote " << summary.page_count << " pages of the navigation of "
-                << orvandex::Utf8(root_folder) << ": " << summary.film_count << " films, "
-                << summary.director_count << " directors, " << summary.genre_count << " genres.\n";
+      std::cout << "Navigation of " << orvandex::Utf8(root_folder) << ": " << summary.page_count
+                << " pages (" << summary.pages.new_files << " new, " << summary.pages.replaced
+                << " replaced, " << summary.pages.unchanged << " already up to date); "
+                << summary.film_count << " films, " << summary.director_count << " directors, "
+                << summary.genre_count << " genres.\n";
     } else {
       orvandex::SearchFileSummary summary =
           orvandex::MakeSearchFile(root_folder, catalog, env, progress);
-      std::cout << "Wrote " << orvandex::Utf8(summary.path) << ": " << summary.listed_count
+      std::cout << (summary.up_to_date ? "Already up to date: " : "Wrote ")
+                << orvandex::Utf8(summary.path) << ": " << summary.listed_count
                 << " films listed of " << summary.film_count << " film pages.\n";
     }
   } catch (const std::exception& e) {

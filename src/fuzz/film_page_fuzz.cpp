@@ -1,21 +1,67 @@
-// Fuzz target: arbitrary bytes as a film page, through the line rules of both commands.
+// Fuzz target: arbitrary bytes as a film page, through the line rules of both commands. The page
+// is read once as one piece and once in small pieces, and both readings must give the same
+// fields.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
 #include "catalog/film_page_rules.h"
 #include "platform/codec.h"
 #include "platform/collator.h"
+#include "platform/memory_file.h"
 #include "search/search_page_rules.h"
+
+namespace {
+
+using orvandex::FilmPageFields;
+using orvandex::MemoryFile;
+using orvandex::SearchPageFields;
+
+bool Same(const FilmPageFields& a, const FilmPageFields& b) {
+  if (a.quality_lines.size() != b.quality_lines.size()) return false;
+  for (size_t k = 0; k < a.quality_lines.size(); ++k) {
+    if (a.quality_lines[k].code != b.quality_lines[k].code ||
+        a.quality_lines[k].title != b.quality_lines[k].title) {
+      return false;
+    }
+  }
+  return a.title == b.title && a.quality == b.quality && a.director == b.director &&
+         a.genre == b.genre && a.director_lines == b.director_lines &&
+         a.genre_lines == b.genre_lines;
+}
+
+bool Same(const SearchPageFields& a, const SearchPageFields& b) {
+  if (a.listed.size() != b.listed.size()) return false;
+  for (size_t k = 0; k < a.listed.size(); ++k) {
+    if (a.listed[k].title != b.listed[k].title ||
+        a.listed[k].second_title != b.listed[k].second_title) {
+      return false;
+    }
+  }
+  return a.title == b.title && a.quality == b.quality && a.second_title == b.second_title;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::unique_ptr<orvandex::Collator> collator =
       orvandex::Collator::ForLocale("ru_RU");
-  const std::u16string page =
-      orvandex::DecodeCp1251(std::string_view(reinterpret_cast<const char*>(data), size));
-  orvandex::FilmPageFields fields = orvandex::ReadFilmPageFields(page, *collator);
-  orvandex::SearchPageFields search = orvandex::ReadSearchPageFields(page, *collator);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // The first byte chooses the size of the small pieces.
+  const size_t piece = size > 0 ? 1 + data[0] % 16 : 1;
+
+  MemoryFile whole(bytes);
+  MemoryFile pieces(bytes, piece);
+  const FilmPageFields fields = orvandex::ReadFilmPageFields(whole, *collator);
+  if (!Same(fields, orvandex::ReadFilmPageFields(pieces, *collator))) std::abort();
+
+  MemoryFile whole_again(bytes);
+  MemoryFile pieces_again(bytes, piece);
+  const SearchPageFields search = orvandex::ReadSearchPageFields(whole_again, *collator);
+  if (!Same(search, orvandex::ReadSearchPageFields(pieces_again, *collator))) std::abort();
+
   // What the page writers would do with the fields: encode them for output.
   std::string out = orvandex::EncodeCp1251(fields.title + fields.director + fields.genre);
   out += orvandex::EncodeCp1251(search.title + search.second_title);

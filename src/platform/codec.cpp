@@ -98,6 +98,8 @@ void DecodeCp1251(std::string_view bytes, std::u16string& out) {
   for (char b : bytes) *p++ = kDecode[static_cast<unsigned char>(b)];
 }
 
+char16_t Cp1251Character(char byte) { return kDecode[static_cast<unsigned char>(byte)]; }
+
 std::u16string DecodeCp1251(std::string_view bytes) {
   std::u16string out;
   DecodeCp1251(bytes, out);

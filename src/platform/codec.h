@@ -11,6 +11,8 @@ namespace orvandex {
 // Appends the characters of `bytes` to `out`, one character per byte.
 void DecodeCp1251(std::string_view bytes, std::u16string& out);
 std::u16string DecodeCp1251(std::string_view bytes);
+// The character of one byte.
+char16_t Cp1251Character(char byte);
 
 // Appends the bytes of `text` to `out`. A character without a code in Windows-1251 (it can only
 // come from a file name) is written as the decimal character reference "&#N;", N being its code

@@ -21,6 +21,12 @@ class Collator {
   // equality is Equal. Make it once per text when a text is compared many times.
   virtual std::string SortKey(std::u16string_view text) const = 0;
 
+  // What a collator can tell of two texts without comparing them in full.
+  enum class Glance { kEqual, kUnequal, kUnknown };
+  // The answer of Equal for `a` and `b` where the collator can give it at a glance from the
+  // characters alone; kUnknown otherwise. Never a different answer than Compare would give.
+  virtual Glance EqualAtAGlance(std::u16string_view a, std::u16string_view b) const;
+
   bool Equal(std::u16string_view a, std::u16string_view b) const;
   bool IsEmpty(std::u16string_view text) const { return Equal(text, std::u16string_view()); }
   // True iff the first character of `text` equals the character `c`; false for an empty text.

@@ -3,10 +3,10 @@
 // throws Error naming the path and the system's reason.
 //
 // Threads: a run reads film pages and writes director pages on worker threads, and removes the
-// replaced files on several threads, so ReadFile, CreateTempBeside and RemoveFile may be called
-// from several threads at once, and each WritableFile is written by one thread at a time (not
-// always the one that created it). FolderExists, ListOrdinaryFiles and PutInPlace are called from
-// one thread.
+// replaced files on several threads, so OpenForReading, HoldsExactly, CreateTempBeside and
+// RemoveFile may be called from several threads at once, and each ReadableFile and WritableFile
+// is used by one thread at a time (not always the one that opened it). FolderExists,
+// ListOrdinaryFiles, PutInPlace and RemoveLeftoverTempFiles are called from one thread.
 #pragma once
 
 #include <memory>
@@ -15,6 +15,14 @@
 #include <vector>
 
 namespace orvandex {
+
+// A file being read from its start, in pieces of the caller's size.
+class ReadableFile {
+ public:
+  virtual ~ReadableFile() = default;
+  // Reads up to `size` bytes into `buffer` and returns how many it read; 0 at the end.
+  virtual size_t Read(char* buffer, size_t size) = 0;
+};
 
 // A file being written. Bytes are buffered; Close() flushes and reports any failure.
 class WritableFile {
@@ -36,8 +44,12 @@ class FileSystem {
   // names come in the order NTFS lists a folder, so every platform gives the same order.
   virtual std::vector<std::u16string> ListOrdinaryFiles(const std::u16string& folder) = 0;
 
-  // The whole content of a file.
-  virtual std::string ReadFile(const std::u16string& path) = 0;
+  // Opens a file for reading.
+  virtual std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) = 0;
+
+  // True iff `path` is an ordinary file whose content is exactly `bytes`; false also when there
+  // is no such file or it cannot be read. A file of another size is not read.
+  virtual bool HoldsExactly(const std::u16string& path, std::string_view bytes) = 0;
 
   // Creates a new, empty file beside `target` (same folder) under a name of its own, which is
   // stored into `temp_path`; the target itself is not touched.
@@ -56,6 +68,12 @@ class FileSystem {
 
   // Removes a file; a failure is ignored (used for clean-up only).
   virtual void RemoveFile(const std::u16string& path) noexcept = 0;
+
+  // Removes from `folder` (path ending in a separator) every file that CreateTempBeside made and
+  // that was neither put in place nor removed: what a killed run left. Files of any other name
+  // stay, and a failure is ignored (a missing folder has nothing to remove).
+  // REQUIRES: no run is writing into `folder` (the caller holds the site's lock).
+  virtual void RemoveLeftoverTempFiles(const std::u16string& folder) noexcept = 0;
 
   // The file system of this platform.
   static FileSystem& Default();

@@ -7,14 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
-#include <random>
+#include <cstring>
 
 #include "platform/codec.h"
 #include "platform/folder_order.h"
 #include "platform/native_path_posix.h"
 #include "platform/os_error.h"
+#include "platform/temp_file_name.h"
 
 namespace orvandex {
 
@@ -121,23 +121,47 @@ std::u16string FolderOf(const std::u16string& path) {
   return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
 }
 
-// A hidden name no other run or file of this run uses: process, counter and a random part.
-std::u16string TempName() {
-  static std::atomic<uint64_t> counter{0};
-  static const uint64_t seed = [] {
-    std::random_device device;
-    return (static_cast<uint64_t>(device()) << 32) ^ device();
-  }();
-  const uint64_t n = counter.fetch_add(1);
-  // splitmix64 of seed and counter, so names differ even in the same process and counter.
-  uint64_t z = seed + (n + 1) * 0x9E3779B97F4A7C15ull;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
-  const std::string name = ".orvandex-" + std::to_string(::getpid()) + "-" + std::to_string(n) +
-                           "-" + std::to_string(z & 0xFFFFFFFFull) + ".tmp";
-  return Utf16(name);
+// Closes a descriptor when it goes out of scope.
+struct FdCloser {
+  int fd;
+  ~FdCloser() { ::close(fd); }
+};
+
+int OpenRetrying(const std::string& path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
 }
+
+// Reads up to `size` bytes, or returns -1 with errno set.
+ssize_t ReadRetrying(int fd, char* buffer, size_t size) {
+  ssize_t got;
+  do {
+    got = ::read(fd, buffer, size);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+// A file being read; failures name its path.
+class PosixReadableFile : public ReadableFile {
+ public:
+  PosixReadableFile(int fd, std::u16string path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixReadableFile() override { ::close(fd_); }
+  PosixReadableFile(const PosixReadableFile&) = delete;
+  PosixReadableFile& operator=(const PosixReadableFile&) = delete;
+
+  size_t Read(char* buffer, size_t size) override {
+    const ssize_t got = ReadRetrying(fd_, buffer, size);
+    if (got < 0) throw OsError(path_, errno);
+    return static_cast<size_t>(got);
+  }
+
+ private:
+  int fd_;
+  std::u16string path_;
+};
 
 class PosixFileSystem : public FileSystem {
  public:
@@ -182,42 +206,41 @@ class PosixFileSystem : public FileSystem {
     return names;
   }
 
-  std::string ReadFile(const std::u16string& path) override {
-    int fd;
-    do {
-      fd = ::open(NativeBytes(path).c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+  std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) override {
+    // A folder opens too; its first read fails with "Is a directory".
+    const int fd = OpenRetrying(NativeBytes(path), O_RDONLY);
     if (fd < 0) throw OsError(path, errno);
-    struct FdCloser {
-      int fd;
-      ~FdCloser() { ::close(fd); }
-    } closer{fd};
+    return std::make_unique<PosixReadableFile>(fd, path);
+  }
 
-    // Read straight into the text; one byte more than the size leaves room for the read that
-    // sees the end, so the text is not grown for it.
+  bool HoldsExactly(const std::u16string& path, std::string_view bytes) override {
+    const int fd = OpenRetrying(NativeBytes(path), O_RDONLY);
+    if (fd < 0) return false;
+    FdCloser closer{fd};
     struct stat st;
-    const bool sized = ::fstat(fd, &st) == 0 && st.st_size > 0;
-    std::string content(sized ? static_cast<size_t>(st.st_size) + 1 : kWriteChunk, '\0');
-    size_t size = 0;
-    for (;;) {
-      if (size == content.size()) content.resize(content.size() * 2);
-      const ssize_t got = ::read(fd, content.data() + size, content.size() - size);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        throw OsError(path, errno);
-      }
-      if (got == 0) break;
-      size += static_cast<size_t>(got);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) != bytes.size()) {
+      return false;
     }
-    content.resize(size);
-    return content;
+    char buffer[kWriteChunk];
+    size_t compared = 0;
+    for (;;) {
+      const ssize_t got = ReadRetrying(fd, buffer, sizeof buffer);
+      if (got < 0) return false;
+      if (got == 0) return compared == bytes.size();
+      const size_t n = static_cast<size_t>(got);
+      if (n > bytes.size() - compared || std::memcmp(buffer, bytes.data() + compared, n) != 0) {
+        return false;
+      }
+      compared += n;
+    }
   }
 
   std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string& target,
                                                  std::u16string* temp_path) override {
     const std::u16string folder = FolderOf(target);
     for (int attempt = 0;; ++attempt) {
-      std::u16string temp = folder + TempName();
+      std::u16string temp = folder + NewTempFileName(static_cast<uint64_t>(::getpid()));
       const int fd =
           ::open(NativeBytes(temp).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd >= 0) {
@@ -259,6 +282,28 @@ class PosixFileSystem : public FileSystem {
       ::unlink(NativeBytes(path).c_str());
     } catch (...) {
       // Only clean-up: a name that cannot even be converted is left alone.
+    }
+  }
+
+  void RemoveLeftoverTempFiles(const std::u16string& folder) noexcept override {
+    try {
+      DIR* dir = ::opendir(NativeBytes(folder).c_str());
+      if (dir == nullptr) return;
+      struct DirCloser {
+        DIR* dir;
+        ~DirCloser() { ::closedir(dir); }
+      } closer{dir};
+      while (const dirent* entry = ::readdir(dir)) {
+        // Every temporary file's name is hidden; the rest of the folder is passed over at once.
+        if (entry->d_name[0] != '.' || !IsTempFileName(FromNativeBytes(entry->d_name))) continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode)) {
+          ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+      }
+    } catch (...) {
+      // Only clean-up.
     }
   }
 };

@@ -33,6 +33,15 @@ std::string ErrorOf(Action&& action) {
 
 class FileSystemTest : public ::testing::Test {
  protected:
+  // The whole content of a file, read through OpenForReading in pieces of `piece` bytes.
+  std::string ReadAll(const std::u16string& path, size_t piece = 4096) {
+    std::unique_ptr<ReadableFile> file = files_.OpenForReading(path);
+    std::string content;
+    std::string buffer(piece, '\0');
+    while (const size_t n = file->Read(buffer.data(), buffer.size())) content.append(buffer, 0, n);
+    return content;
+  }
+
   FileSystem& files_ = FileSystem::Default();
   TempFolder temp_;
 };
@@ -66,7 +75,7 @@ TEST_F(FileSystemTest, NameThatIsNotUtf8OpensTheSameFile) {
   const std::vector<std::u16string> names = files_.ListOrdinaryFiles(temp_.root());
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0], u"bad\xDCFF\xDCFE.html");
-  EXPECT_EQ(files_.ReadFile(temp_.root() + names[0]), "content");
+  EXPECT_EQ(ReadAll(temp_.root() + names[0]), "content");
 }
 
 TEST_F(FileSystemTest, ListingErrorsNameTheFolder) {
@@ -96,17 +105,65 @@ TEST_F(FileSystemTest, ReadsWholeFiles) {
   const std::string cases[] = {"", std::string("a\0b\r\n", 5), big};
   for (const std::string& content : cases) {
     temp_.Write("page.html", content);
-    EXPECT_EQ(files_.ReadFile(temp_.root() + u"page.html"), content) << content.size();
+    for (size_t piece : {1, 4096, 1 << 20}) {
+      if (piece == 1 && content.size() > 1000) continue;
+      EXPECT_EQ(ReadAll(temp_.root() + u"page.html", piece), content) << content.size();
+    }
   }
+}
+
+TEST_F(FileSystemTest, HoldsExactlyOnlyTheSameBytes) {
+  std::string big(200000, 'x');
+  big.back() = 'y';
+  temp_.Write("page.html", big);
+  temp_.Write("empty.html", "");
+  temp_.MakeFolder("folder");
+  const std::u16string page = temp_.root() + u"page.html";
+  struct Case {
+    std::u16string path;
+    std::string bytes;
+    bool holds;
+  };
+  const Case cases[] = {
+      {page, big, true},
+      {page, big.substr(0, big.size() - 1), false},  // shorter
+      {page, big + "y", false},                      // longer
+      {page, std::string(big.size(), 'x'), false},   // the last byte differs
+      {temp_.root() + u"empty.html", "", true},
+      {temp_.root() + u"missing.html", "", false},
+      {temp_.root() + u"folder", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(files_.HoldsExactly(c.path, c.bytes), c.holds) << Utf8(c.path) << c.bytes.size();
+  }
+}
+
+TEST_F(FileSystemTest, LeftoverTempFilesAreRemovedAndNothingElse) {
+  temp_.MakeFolder("indexes");
+  const std::u16string folder = temp_.root() + u"indexes/";
+  std::u16string left;
+  files_.CreateTempBeside(folder + u"0_1.html", &left)->Close();
+  temp_.Write("indexes/.orvandex-77-3-123.tmp", "of a run killed long ago");
+  temp_.Write("indexes/0_1.html", "page");
+  temp_.Write("indexes/.orvandex-notes.tmp", "not of this program's form");
+  temp_.Write("indexes/orvandex-1-2-3.tmp", "not hidden: not of its form");
+  temp_.MakeFolder("indexes/.orvandex-1-2-3.tmp.d");
+  files_.RemoveLeftoverTempFiles(folder);
+  EXPECT_EQ(temp_.Snapshot(),
+            "indexes/\n"
+            "indexes/.orvandex-1-2-3.tmp.d/\n"
+            "indexes/.orvandex-notes.tmp = not of this program's form\n"
+            "indexes/0_1.html = page\n"
+            "indexes/orvandex-1-2-3.tmp = not hidden: not of its form\n");
+  files_.RemoveLeftoverTempFiles(temp_.root() + u"missing/");  // nothing to do, no error
 }
 
 TEST_F(FileSystemTest, ReadErrorsNameTheFile) {
   const std::u16string missing = temp_.root() + u"Фильм.html";
-  EXPECT_EQ(ErrorOf([&] { files_.ReadFile(missing); }),
-            Utf8(missing) + ": No such file or directory");
+  EXPECT_EQ(ErrorOf([&] { ReadAll(missing); }), Utf8(missing) + ": No such file or directory");
   temp_.MakeFolder("folder");
   const std::u16string folder = temp_.root() + u"folder";
-  EXPECT_EQ(ErrorOf([&] { files_.ReadFile(folder); }), Utf8(folder) + ": Is a directory");
+  EXPECT_EQ(ErrorOf([&] { ReadAll(folder); }), Utf8(folder) + ": Is a directory");
 }
 
 TEST_F(FileSystemTest, TemporaryFileIsHiddenBesideItsTarget) {
@@ -133,10 +190,10 @@ TEST_F(FileSystemTest, TemporaryFileIsHiddenBesideItsTarget) {
   file->Close();
   other->Close();
   EXPECT_EQ(temp_.Read("indexes/0_1.html"), "old");
-  EXPECT_EQ(files_.ReadFile(temp_path), "new " + std::string(200000, 'x') + "end");
+  EXPECT_EQ(ReadAll(temp_path), "new " + std::string(200000, 'x') + "end");
 
   EXPECT_EQ(files_.PutInPlace(temp_path, target), FileSystem::Placed::kSwapped);
-  EXPECT_EQ(files_.ReadFile(temp_path), "old");
+  EXPECT_EQ(ReadAll(temp_path), "old");
   files_.RemoveFile(temp_path);
   EXPECT_EQ(temp_.Read("indexes/0_1.html"), "new " + std::string(200000, 'x') + "end");
   EXPECT_FALSE(fs::exists(Utf8(temp_path)));

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/parallel_sort.h"
+
 namespace orvandex {
 
 namespace {
@@ -37,7 +39,7 @@ bool FolderOrderLess(const std::u16string& a, const std::u16string& b) {
 }
 
 void SortInFolderOrder(std::vector<std::u16string>& names) {
-  std::sort(names.begin(), names.end(), FolderOrderLess);
+  ParallelStableSort(names.begin(), names.end(), FolderOrderLess);
 }
 
 }  // namespace orvandex

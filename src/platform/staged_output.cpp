@@ -12,9 +12,6 @@ namespace orvandex {
 
 namespace {
 
-// Encoded lines are handed to the file in chunks of about this size.
-constexpr size_t kChunk = 64 * 1024;
-
 // Old files are removed by up to this many threads besides the caller, one for every so many
 // files.
 constexpr size_t kMaxRemovers = 7;
@@ -22,37 +19,47 @@ constexpr size_t kRemovalsPerThread = 256;
 
 }  // namespace
 
+void OutputFile::RequireOpen() const {
+  if (state_ != State::kOpen) throw Error("an output file was written after it was closed");
+}
+
 void OutputFile::WriteLine(std::u16string_view line) {
   Write(line);
   EndLine();
 }
 
 void OutputFile::Write(std::u16string_view text) {
-  if (!file_) throw Error("an output file was written after it was closed");
-  EncodeCp1251(text, buffer_);
-  FlushIfFull();
+  RequireOpen();
+  EncodeCp1251(text, bytes_);
 }
 
 void OutputFile::EndLine() {
-  if (!file_) throw Error("an output file was written after it was closed");
-  buffer_ += kLineEnd;
-  FlushIfFull();
+  RequireOpen();
+  bytes_ += kLineEnd;
 }
 
 void OutputFile::Close() {
-  if (!file_) return;
-  // The file counts as closed from here on, even when the last write fails.
-  std::unique_ptr<WritableFile> file = std::move(file_);
-  std::string rest = std::move(buffer_);
-  buffer_.clear();
-  if (!rest.empty()) file->Append(rest);
-  file->Close();
-}
-
-void OutputFile::FlushIfFull() {
-  if (buffer_.size() < kChunk) return;
-  file_->Append(buffer_);
-  buffer_.clear();
+  if (state_ != State::kOpen) return;
+  // The file counts as closed from here on, even when writing it fails.
+  state_ = State::kClosedAfterFailure;
+  std::string bytes = std::move(bytes_);
+  bytes_ = std::string();
+  if (files_.HoldsExactly(target_, bytes)) {
+    state_ = State::kUnchanged;
+    return;
+  }
+  std::u16string temp;
+  std::unique_ptr<WritableFile> file = files_.CreateTempBeside(target_, &temp);
+  try {
+    file->Append(bytes);
+    file->Close();
+  } catch (...) {
+    file.reset();
+    files_.RemoveFile(temp);
+    throw;
+  }
+  temp_ = std::move(temp);
+  state_ = State::kStaged;
 }
 
 StagedOutput::~StagedOutput() {
@@ -60,31 +67,31 @@ StagedOutput::~StagedOutput() {
 }
 
 OutputFile& StagedOutput::Create(const std::u16string& target) {
-  std::u16string temp;
-  std::unique_ptr<WritableFile> file = files_.CreateTempBeside(target, &temp);
-  std::unique_ptr<OutputFile> output;
-  try {
-    output.reset(new OutputFile(std::move(file)));
-    std::lock_guard<std::mutex> lock(mutex_);
-    staged_.push_back(Staged{temp, target, nullptr});
-    staged_.back().file = std::move(output);
-    return *staged_.back().file;
-  } catch (...) {
-    files_.RemoveFile(temp);
-    throw;
-  }
+  std::unique_ptr<OutputFile> file(new OutputFile(files_, target));
+  std::lock_guard<std::mutex> lock(mutex_);
+  files_list_.push_back(std::move(file));
+  return *files_list_.back();
 }
 
 int StagedOutput::file_count() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return static_cast<int>(staged_.size());
+  return static_cast<int>(files_list_.size());
 }
 
-void StagedOutput::Commit() {
-  if (committed_) return;
+CommitCounts StagedOutput::Commit() {
+  CommitCounts counts;
+  if (committed_) return counts;
   // Every file is complete before the first one takes its place.
+  std::vector<OutputFile*> staged;
   try {
-    for (Staged& staged : staged_) staged.file->Close();
+    for (auto& file : files_list_) {
+      file->Close();
+      if (file->state_ == OutputFile::State::kStaged) {
+        staged.push_back(file.get());
+      } else {
+        ++counts.unchanged;
+      }
+    }
   } catch (...) {
     Discard();
     throw;
@@ -92,21 +99,21 @@ void StagedOutput::Commit() {
   // Each new file takes its target's place; an old file stays under the temporary name until
   // all are placed, so that a failure can put every old file back.
   std::vector<FileSystem::Placed> placed;
-  placed.reserve(staged_.size());
+  placed.reserve(staged.size());
   try {
-    for (Staged& staged : staged_) placed.push_back(files_.PutInPlace(staged.temp, staged.target));
+    for (OutputFile* file : staged) placed.push_back(files_.PutInPlace(file->temp_, file->target_));
   } catch (...) {
     for (size_t k = placed.size(); k-- > 0;) {
-      Staged& staged = staged_[k];
+      OutputFile& file = *staged[k];
       try {
         switch (placed[k]) {
-          case FileSystem::Placed::kSwapped: files_.PutInPlace(staged.temp, staged.target); break;
+          case FileSystem::Placed::kSwapped: files_.PutInPlace(file.temp_, file.target_); break;
           case FileSystem::Placed::kNew:
-            files_.RemoveFile(staged.target);
-            staged.temp.clear();
+            files_.RemoveFile(file.target_);
+            file.temp_.clear();
             break;
           case FileSystem::Placed::kReplaced:
-            staged.temp.clear();  // nothing left to put back
+            file.temp_.clear();  // nothing left to put back
             break;
         }
       } catch (...) {
@@ -116,30 +123,38 @@ void StagedOutput::Commit() {
     Discard();
     throw;
   }
+  for (FileSystem::Placed p : placed) {
+    if (p == FileSystem::Placed::kNew) {
+      ++counts.new_files;
+    } else {
+      ++counts.replaced;
+    }
+  }
   // The old files are no longer needed. Freeing their space is most of the cost of removing
   // them, and that part runs in parallel.
   std::atomic<size_t> next{0};
   auto remove_old = [&] {
-    for (size_t k; (k = next.fetch_add(1)) < staged_.size();) {
-      if (placed[k] == FileSystem::Placed::kSwapped) files_.RemoveFile(staged_[k].temp);
+    for (size_t k; (k = next.fetch_add(1)) < staged.size();) {
+      if (placed[k] == FileSystem::Placed::kSwapped) files_.RemoveFile(staged[k]->temp_);
     }
   };
-  const size_t helpers = std::min<size_t>(kMaxRemovers, staged_.size() / kRemovalsPerThread);
+  const size_t helpers = std::min<size_t>(kMaxRemovers, staged.size() / kRemovalsPerThread);
   std::vector<std::thread> removers;
   for (size_t t = 0; t < helpers; ++t) removers.emplace_back(remove_old);
   remove_old();
   for (auto& r : removers) r.join();
   committed_ = true;
+  return counts;
 }
 
 void StagedOutput::Discard() noexcept {
-  for (Staged& staged : staged_) {
-    // Dropping a file closes it without writing what is still buffered.
-    if (staged.file) staged.file->file_.reset();
-    if (!staged.temp.empty()) {
-      files_.RemoveFile(staged.temp);
-      staged.temp.clear();
+  for (auto& file : files_list_) {
+    if (!file->temp_.empty()) {
+      files_.RemoveFile(file->temp_);
+      file->temp_.clear();
     }
+    file->state_ = OutputFile::State::kClosedAfterFailure;
+    file->bytes_ = std::string();
   }
 }
 

@@ -1,7 +1,8 @@
-// StagedOutput: the output files of one run. Each file is written to a temporary file beside its
-// target; only Commit() puts them all in the place of the old files. A run that ends without
-// Commit() (an error, a cancelled run) removes its temporary files and leaves every old file as it
-// was.
+// StagedOutput: the output files of one run. Each file is gathered in memory; when it is closed,
+// a file whose target holds exactly its bytes already is left alone, and any other is written to
+// a temporary file beside its target. Only Commit() puts the written files in the place of the
+// old ones. A run that ends without Commit() (an error, a cancelled run) removes its temporary
+// files and leaves every old file as it was.
 #pragma once
 
 #include <memory>
@@ -23,16 +24,30 @@ class OutputFile {
   // Appends text to the current line without ending it.
   void Write(std::u16string_view text);
   void EndLine();
-  // Flushes and closes the file; it stays staged until the run commits.
+  // Ends the file: unless its target holds these bytes already, they go to a temporary file that
+  // stays staged until the run commits. Throws Error naming the target when they cannot.
   void Close();
 
  private:
   friend class StagedOutput;
-  OutputFile(std::unique_ptr<WritableFile> file) : file_(std::move(file)) {}
-  void FlushIfFull();
+  enum class State { kOpen, kUnchanged, kStaged, kClosedAfterFailure };
 
-  std::unique_ptr<WritableFile> file_;
-  std::string buffer_;
+  OutputFile(FileSystem& files, std::u16string target)
+      : files_(files), target_(std::move(target)) {}
+  void RequireOpen() const;
+
+  FileSystem& files_;
+  std::u16string target_;
+  std::string bytes_;
+  State state_ = State::kOpen;
+  std::u16string temp_;  // the staged file, while there is one
+};
+
+// What Commit() did with the files of the run.
+struct CommitCounts {
+  int new_files = 0;  // targets that did not exist
+  int replaced = 0;   // targets that held other bytes
+  int unchanged = 0;  // targets that held exactly the new bytes, left alone
 };
 
 class StagedOutput {
@@ -43,29 +58,24 @@ class StagedOutput {
   StagedOutput& operator=(const StagedOutput&) = delete;
 
   // Starts the file that will replace `target`. The returned file belongs to this object and
-  // stays valid until Commit() or destruction. Several threads may create files at once (each
-  // then writes only its own files); Commit() and destruction come after they are done.
+  // stays valid until Commit() or destruction. Several threads may create and close files at
+  // once (each then uses only its own files); Commit() and destruction come after they are done.
   OutputFile& Create(const std::u16string& target);
 
-  // Closes any file still open and puts every staged file in the place of its target, in
+  // Closes any file still open and puts every written file in the place of its target, in
   // creation order. When one cannot be placed, the files placed before it are put back, so
   // every target is as it was (except where the platform could not keep an old file). Once
   // all are placed, the old files are removed.
-  void Commit();
+  CommitCounts Commit();
 
   int file_count() const;
 
  private:
-  struct Staged {
-    std::u16string temp;
-    std::u16string target;
-    std::unique_ptr<OutputFile> file;
-  };
   void Discard() noexcept;
 
   FileSystem& files_;
-  mutable std::mutex mutex_;  // guards staged_ while files are created
-  std::vector<Staged> staged_;
+  mutable std::mutex mutex_;  // guards files_list_ while files are created
+  std::vector<std::unique_ptr<OutputFile>> files_list_;
   bool committed_ = false;
 };
 

@@ -71,6 +71,28 @@ TEST_F(StagedOutputTest, CommitReplacesTheFiles) {
             "indexes/c.html = old c\n");
 }
 
+TEST_F(StagedOutputTest, FileThatHoldsTheBytesAlreadyIsLeftAlone) {
+  StagedOutput output(FileSystem::Default());
+  output.Create(Target(u'a')).Write(u"old a");          // the same bytes
+  output.Create(Target(u'b')).Write(u"old b, longer");  // other bytes
+  output.Create(Target(u'd')).Write(u"new d");          // no such file yet
+  OutputFile& c = output.Create(Target(u'c'));
+  c.Write(u"old c");
+  c.Close();
+  // A file left alone has no temporary file meanwhile.
+  EXPECT_EQ(temp_.Snapshot(), before_);
+  const CommitCounts counts = output.Commit();
+  EXPECT_EQ(counts.unchanged, 2);
+  EXPECT_EQ(counts.replaced, 1);
+  EXPECT_EQ(counts.new_files, 1);
+  EXPECT_EQ(temp_.Snapshot(),
+            "indexes/\n"
+            "indexes/a.html = old a\n"
+            "indexes/b.html = old b, longer\n"
+            "indexes/c.html = old c\n"
+            "indexes/d.html = new d\n");
+}
+
 TEST_F(StagedOutputTest, CommitCreatesNewFilesAndWritesEmptyOnes) {
   StagedOutput output(FileSystem::Default());
   output.Create(temp_.root() + u"index.html").WriteLine(u"x");
@@ -96,13 +118,16 @@ TEST_F(StagedOutputTest, LargeFilesArriveWhole) {
 }
 
 TEST_F(StagedOutputTest, WithoutCommitNothingChanges) {
-  for (int lines : {3, 20000}) {  // still buffered, and partly written out already
+  for (bool closed : {false, true}) {  // still gathered, and written to temporary files
     {
       StagedOutput output(FileSystem::Default());
-      WritePages(output, lines);
-      EXPECT_NE(temp_.Snapshot(), before_) << "the temporary files are there meanwhile";
+      WritePages(output, 3);
+      if (closed) {
+        for (char16_t letter : {u'd', u'e'}) output.Create(Target(letter)).Close();
+        EXPECT_NE(temp_.Snapshot(), before_) << "the temporary files are there meanwhile";
+      }
     }
-    EXPECT_EQ(temp_.Snapshot(), before_) << lines;
+    EXPECT_EQ(temp_.Snapshot(), before_) << closed;
   }
 }
 
@@ -129,8 +154,10 @@ TEST_F(StagedOutputTest, FailedCreateLeavesTheOldFiles) {
   FaultyFileSystem files(Fault::kCreate, u"c.html");
   {
     StagedOutput output(files);
-    EXPECT_THROW(WritePages(output, 3), Error);
+    WritePages(output, 3);
+    EXPECT_THROW(output.Commit(), Error);
   }
+  EXPECT_TRUE(files.fired());
   EXPECT_EQ(temp_.Snapshot(), before_);
 }
 

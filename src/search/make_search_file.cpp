@@ -5,6 +5,7 @@
 #include "catalog/folder_scan.h"
 #include "catalog/reading_pass.h"
 #include "catalog/site_layout.h"
+#include "catalog/site_run_lock.h"
 #include "platform/staged_output.h"
 #include "search/search_page_rules.h"
 
@@ -19,6 +20,7 @@ constexpr std::u16string_view kSeparator = u"; ";
 SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& catalog,
                                  const Env& env, const YieldFn& yield) {
   const std::u16string film_folder = FilmFolder(root_folder);
+  const std::unique_ptr<SiteLock> lock = LockSiteForRun(root_folder, {root_folder}, env.files);
   FilmTable& films = catalog.films;
   ScanFilmFolder(root_folder, env, films);
   const int count = films.count();
@@ -27,19 +29,25 @@ SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& cat
   summary.path = root_folder + std::u16string(kSearchFileName);
   summary.film_count = count;
 
+  // Each page's fields go into its own row on the worker that read it; the search line takes
+  // the listed films in row order.
+  std::vector<std::vector<SearchPageFields::Listed>> listed(count + 1);
   std::u16string search_text;
-  ReadFilmPagesInRowOrder<SearchPageFields>(
+  ReadFilmPagesInRowOrder(
       film_folder, films, env, yield,
-      [&](std::u16string_view text) { return ReadSearchPageFields(text, env.collator); },
-      [&](int i, SearchPageFields& page) {
+      [&](int i, ReadableFile& file) {
+        SearchPageFields page = ReadSearchPageFields(file, env.collator);
         FilmRow& row = films.row(i);
         row.title = std::move(page.title);
         row.quality = std::move(page.quality);
         row.second_title = std::move(page.second_title);
-        for (const auto& listed : page.listed) {
-          search_text += listed.title;
+        listed[i] = std::move(page.listed);
+      },
+      [&](int i) {
+        for (const auto& film : listed[i]) {
+          search_text += film.title;
           search_text += kSeparator;
-          search_text += listed.second_title;
+          search_text += film.second_title;
           search_text += kSeparator;
           ++summary.listed_count;
         }
@@ -52,7 +60,7 @@ SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& cat
   StagedOutput output(env.files);
   OutputFile& file = output.Create(summary.path);
   file.WriteLine(search_text);
-  output.Commit();
+  summary.up_to_date = output.Commit().unchanged == 1;
   return summary;
 }
 

@@ -11,14 +11,15 @@
 namespace orvandex {
 
 struct SearchFileSummary {
-  std::u16string path;   // the file written
-  int film_count = 0;    // film pages read
-  int listed_count = 0;  // films listed (a page with two listing quality lines counts twice)
+  std::u16string path;      // the file written
+  int film_count = 0;       // film pages read
+  int listed_count = 0;     // films listed (a page with two listing quality lines counts twice)
+  bool up_to_date = false;  // the file held these bytes already and was left alone
 };
 
-// REQUIRES: `root_folder` is normalised (NormalizeRootFolder). Throws Error when the film folder
-// is missing, a page cannot be read or the file cannot be written; "search.txt" then stays as it
-// was.
+// REQUIRES: `root_folder` is normalised (NormalizeRootFolder). The run holds the site's lock.
+// Throws Error when another run holds it, the film folder is missing, a page cannot be read or
+// the file cannot be written; "search.txt" then stays as it was.
 SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& catalog,
                                  const Env& env, const YieldFn& yield);
 

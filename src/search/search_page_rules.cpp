@@ -1,8 +1,8 @@
 #include "search/search_page_rules.h"
 
+#include "catalog/page_line_reader.h"
 #include "catalog/page_line_rules.h"
 #include "catalog/quality_kind.h"
-#include "platform/text_lines.h"
 
 namespace orvandex {
 
@@ -30,8 +30,7 @@ void RewriteForList(std::u16string& text, const Collator& collator) {
 }
 
 // The rules for one line; `fields` holds what the earlier lines of the page gave.
-void ApplySearchPageLine(std::u16string_view line, const Collator& collator,
-                         SearchPageFields& fields) {
+void ApplySearchPageLine(const PageLine& line, const Collator& collator, SearchPageFields& fields) {
   if (line.empty()) return;
   // The rewrites leave nothing they would change again, so running them once when a title is
   // taken gives what running them on every later line of the page gives.
@@ -51,11 +50,18 @@ void ApplySearchPageLine(std::u16string_view line, const Collator& collator,
   }
 }
 
+// Title and second-title lines are kept whole; the quality code comes from a line's end.
+LineKeep SearchPageLineKeep(std::u16string_view head, const Collator& collator) {
+  return HasTitleColour(head, collator) || HasSecondTitleColour(head, collator) ? LineKeep::kWhole
+                                                                                : LineKeep::kHead;
+}
+
 }  // namespace
 
-SearchPageFields ReadSearchPageFields(std::u16string_view page, const Collator& collator) {
+SearchPageFields ReadSearchPageFields(ReadableFile& page, const Collator& collator) {
   SearchPageFields fields;
-  ForEachLine(page, [&](std::u16string_view line) { ApplySearchPageLine(line, collator, fields); });
+  PageLineReader lines(page, &SearchPageLineKeep, collator);
+  while (const PageLine* line = lines.Next()) ApplySearchPageLine(*line, collator, fields);
   return fields;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/collator.h"
+#include "platform/file_system.h"
 
 namespace orvandex {
 
@@ -23,7 +24,7 @@ struct SearchPageFields {
   std::vector<Listed> listed;
 };
 
-// Applies the rules to every line of `page` (decoded text) in order.
-SearchPageFields ReadSearchPageFields(std::u16string_view page, const Collator& collator);
+// Reads `page` line by line and applies the rules to every line in order.
+SearchPageFields ReadSearchPageFields(ReadableFile& page, const Collator& collator);
 
 }  // namespace orvandex

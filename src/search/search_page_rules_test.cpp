@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/codec.h"
+#include "platform/memory_file.h"
 #include "test_support/film_page.h"
 
 namespace orvandex {
@@ -21,7 +22,9 @@ const Collator& Root() {
 }
 
 SearchPageFields Read(std::initializer_list<std::u16string_view> lines) {
-  return ReadSearchPageFields(DecodeCp1251(PageBytes(lines)), Root());
+  const std::string bytes = PageBytes(lines);
+  MemoryFile page(bytes);
+  return ReadSearchPageFields(page, Root());
 }
 
 TEST(SearchPageRulesTest, RewritesTitlesForTheList) {

@@ -1,7 +1,9 @@
 #include "site/genre_pages.h"
 
 #include <string_view>
+#include <vector>
 
+#include "catalog/row_order_pool.h"
 #include "catalog/site_layout.h"
 #include "site/name_page.h"
 #include "site/page_frame.h"
@@ -27,15 +29,24 @@ OutputFile& OpenGenreSummary(StagedOutput& output, const SitePaths& paths) {
 void WriteGenrePages(const NameList& genres, const FilmTable& films, const FilmGroups& by_genre,
                      StagedOutput& output, const SitePaths& paths, OutputFile& summary,
                      const YieldFn& yield) {
+  // The genre pages are independent of each other and are written on worker threads; each one's
+  // yield, and then its line on the summary, come in entry order on the calling thread once the
+  // page is written.
   const int count = genres.count();
-  for (int i = 0; i < count; ++i) {
-    const std::u16string& entry = genres.entry(i);
-    OutputFile& page = output.Create(paths.GenrePage(i));
-    const int films_listed =
-        WriteNamePage(page, kGenrePage, i, entry, by_genre.Rows(genres.key(i)), films);
-    YieldOrStop(yield, {YieldPoint::Stage::kGenrePage, i + 1, count});
-    summary.WriteLine(NameSummaryLine(kGenrePage, i, entry, films_listed));
-  }
+  std::vector<int> films_listed(count);
+  RunInRowOrder(
+      count,
+      [&](int row) {
+        const int i = row - 1;
+        OutputFile& page = output.Create(paths.GenrePage(i));
+        films_listed[i] = WriteNamePage(page, kGenrePage, i, genres.entry(i),
+                                        by_genre.Rows(genres.key(i)), films);
+      },
+      [&](int row) {
+        const int i = row - 1;
+        YieldOrStop(yield, {YieldPoint::Stage::kGenrePage, row, count});
+        summary.WriteLine(NameSummaryLine(kGenrePage, i, genres.entry(i), films_listed[i]));
+      });
 }
 
 }  // namespace orvandex

@@ -14,9 +14,10 @@ namespace orvandex {
 // Creates "genere.html" and writes its three head lines. The page stays open for the run.
 OutputFile& OpenGenreSummary(StagedOutput& output, const SitePaths& paths);
 
-// Writes the page of every entry of `genres` (sorted and unique) in entry order, each listing the
-// films of `by_genre` whose genre has the entry's collation key. After each page the run yields
-// (kGenrePage) and then `summary` receives the entry's line.
+// Writes the page of every entry of `genres` (sorted and unique), each listing the films of
+// `by_genre` whose genre has the entry's collation key. The pages are written on worker threads;
+// in entry order on the calling thread, after each page is written, the run yields (kGenrePage)
+// and then `summary` receives the entry's line.
 void WriteGenrePages(const NameList& genres, const FilmTable& films, const FilmGroups& by_genre,
                      StagedOutput& output, const SitePaths& paths, OutputFile& summary,
                      const YieldFn& yield);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/row_order_pool.h"
 #include "site/page_frame.h"
 #include "site/page_text.h"
 
@@ -86,16 +87,22 @@ void WriteLetterPages(const FilmTable& films, LetterTable& letters, const Collat
     }
   }
 
-  for (int r = 1; r <= LetterTable::kLetterPageCount; ++r) {
-    LetterRow& letter = letters.rows[r];
-    WriteLetterPage(output.Create(paths.IndexPage(letter.page_file)), letter.letter_label,
-                    letter.letter_label, listed[r], films);
-    letter.letter_count = DecimalText(static_cast<long long>(listed[r].size()));
-  }
-  LetterRow& symbol = letters.rows[kSymbolRow];
-  WriteLetterPage(output.Create(paths.IndexPage(symbol.page_file)), kSymbolPageTitle,
-                  kSymbolPageHeading, listed[kSymbolRow], films);
-  symbol.letter_count = DecimalText(static_cast<long long>(listed[kSymbolRow].size()));
+  // Rows 1 to 29, then the symbol page; the pages are independent and written on worker threads.
+  RunInRowOrder(
+      LetterTable::kLetterPageCount + 1,
+      [&](int k) {
+        const int r = k <= LetterTable::kLetterPageCount ? k : kSymbolRow;
+        const LetterRow& letter = letters.rows[r];
+        const bool symbol = r == kSymbolRow;
+        WriteLetterPage(output.Create(paths.IndexPage(letter.page_file)),
+                        symbol ? kSymbolPageTitle : std::u16string_view(letter.letter_label),
+                        symbol ? kSymbolPageHeading : std::u16string_view(letter.letter_label),
+                        listed[r], films);
+      },
+      [&](int k) {
+        const int r = k <= LetterTable::kLetterPageCount ? k : kSymbolRow;
+        letters.rows[r].letter_count = DecimalText(static_cast<long long>(listed[r].size()));
+      });
 }
 
 }  // namespace orvandex

@@ -40,6 +40,7 @@ TEST(LetterPagesTest, EachTitleIsListedByItsFirstCharacter) {
   site.AddFilm("f09.html", {TitleLine(u" ПРОБЕЛ")});
   site.AddFilm("f10.html", {TitleLine(u"Йольский кот")});
   site.AddFilm("f11.html", {TitleLine(u"АССА")});
+  site.AddFilm("f12.html", {TitleLine(u"я шагаю по москве")});
   site.Run();
 
   EXPECT_EQ(site.Lines("indexes/0_02_a.html"),
@@ -50,6 +51,8 @@ TEST(LetterPagesTest, EachTitleIsListedByItsFirstCharacter) {
   EXPECT_EQ(site.Lines("indexes/0_27_ye.html"), LetterPage("Э", "Э", {Link("f07.html", "ЭКИПАЖ")}));
   EXPECT_EQ(site.Lines("indexes/0_10_iy.html"),
             LetterPage("Й", "Й", {Link("f10.html", "Йольский кот")}));
+  EXPECT_EQ(site.Lines("indexes/0_29_ya.html"),
+            LetterPage("Я", "Я", {Link("f12.html", "я шагаю по москве")}));
   EXPECT_EQ(site.Lines("indexes/0_10_i.html"), LetterPage("И", "И", {}));
   EXPECT_EQ(site.Lines("indexes/0_07_e.html"), LetterPage("Е", "Е", {}));
   EXPECT_EQ(site.Lines("indexes/0_01_symb.html"),
@@ -61,11 +64,12 @@ TEST(LetterPagesTest, EachTitleIsListedByItsFirstCharacter) {
   const LetterTable& letters = site.catalog().letters;
   int total = 0;
   for (const LetterRow& row : letters.rows) total += std::stoi(Utf8(row.letter_count));
-  EXPECT_EQ(total, 10);
+  EXPECT_EQ(total, 11);
   EXPECT_EQ(letters.rows[0].letter_count, u"4");
   EXPECT_EQ(letters.rows[1].letter_count, u"2");
   EXPECT_EQ(letters.rows[25].letter_count, u"1");
   EXPECT_EQ(letters.rows[9].letter_count, u"0");
+  EXPECT_EQ(letters.rows[29].letter_count, u"1");
 }
 
 TEST(LetterPagesTest, NoFilmsGiveThirtyEmptyPagesCountedZero) {

@@ -1,11 +1,15 @@
 #include "site/make_indexes.h"
 
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "catalog/folder_scan.h"
+#include "catalog/site_run_lock.h"
 #include "platform/staged_output.h"
 #include "site/ask_translate_pages.h"
 #include "site/director_pages.h"
+#include "site/film_groups.h"
 #include "site/genre_pages.h"
 #include "site/home_page.h"
 #include "site/letter_pages.h"
@@ -34,6 +38,8 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
                          const HomePageSettings& settings, const YieldFn& yield) {
   const SitePaths paths(root_folder);
   const std::u16string film_folder = FilmFolder(root_folder);
+  const std::unique_ptr<SiteLock> lock =
+      LockSiteForRun(root_folder, {root_folder, paths.index_folder()}, env.files);
   ScanFilmFolder(root_folder, env, catalog.films);
   RequireFolder(paths.index_folder(), env.files);
   const FilmTable& films = catalog.films;
@@ -46,12 +52,26 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
 
   FilmPagesRead read = ReadFilmPages(film_folder, catalog, env, ask_translate, yield);
 
-  PrepareNameList(catalog.directors);
-  PrepareNameList(catalog.genres);
+  // The director side and the genre side share nothing: each list is sorted and its films
+  // grouped at the same time as the other's.
+  std::optional<FilmGroups> by_genre;
+  std::thread genre_side([&] {
+    PrepareNameList(catalog.genres);
+    by_genre.emplace(read.genre_keys);
+  });
+  std::optional<FilmGroups> by_director;
+  try {
+    PrepareNameList(catalog.directors);
+    by_director.emplace(read.director_keys);
+  } catch (...) {
+    genre_side.join();
+    throw;
+  }
+  genre_side.join();
 
-  WriteDirectorPages(catalog.directors, films, read.by_director, env.collator, output, paths,
+  WriteDirectorPages(catalog.directors, films, *by_director, env.collator, output, paths,
                      director_summary);
-  WriteGenrePages(catalog.genres, films, read.by_genre, output, paths, genre_summary, yield);
+  WriteGenrePages(catalog.genres, films, *by_genre, output, paths, genre_summary, yield);
   CloseSummaryPages(director_summary, genre_summary, ask_translate);
 
   WriteLetterPages(films, catalog.letters, env.collator, output, paths);
@@ -71,7 +91,7 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
   summary.director_count = counts.director_count;
   summary.genre_count = counts.genre_count;
   summary.page_count = output.file_count();
-  output.Commit();
+  summary.pages = output.Commit();
   return summary;
 }
 

@@ -1,7 +1,7 @@
 // MakeIndexes: the "Make Indexes" command: reads every film page once and writes the site's
 // navigation (director, genre, sought, untranslated and letter pages under "indexes", and the
 // home page "index.html"). Every page goes through staged output: nothing replaces an old page
-// until the whole run has succeeded.
+// until the whole run has succeeded, and a page whose bytes are already there is left alone.
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "catalog/catalog.h"
 #include "catalog/yield.h"
 #include "platform/env.h"
+#include "platform/staged_output.h"
 #include "site/home_page_settings.h"
 
 namespace orvandex {
@@ -17,12 +18,13 @@ struct IndexSummary {
   int film_count = 0;
   int director_count = 0;  // after de-duplication
   int genre_count = 0;
-  int page_count = 0;  // files written, "index.html" included
+  int page_count = 0;  // pages of the navigation, "index.html" included
+  CommitCounts pages;  // how many of them are new, replaced or already up to date
 };
 
-// REQUIRES: `root_folder` is normalised (NormalizeRootFolder). Throws Error when the film or
-// index folder is missing, a page cannot be read or written, or a table is full; every old page
-// of the site then stays as it was.
+// REQUIRES: `root_folder` is normalised (NormalizeRootFolder). The run holds the site's lock.
+// Throws Error when another run holds it, the film or index folder is missing, a page cannot be
+// read or written, or a table is full; every old page of the site then stays as it was.
 IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, const Env& env,
                          const HomePageSettings& settings, const YieldFn& yield);
 

@@ -171,9 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"DirectorPageNotCreated", FaultyFileSystem::Fault::kCreate,
                                 u"/0_2.html", "0_2.html"},
                       FaultCase{"GenrePageNotWritten", FaultyFileSystem::Fault::kWrite,
-                                u"000_1.html", "000_1.html"},
+                                u"000_2.html", "000_2.html"},
                       FaultCase{"LetterPageNotWritten", FaultyFileSystem::Fault::kWrite,
-                                u"0_29_ya.html", "0_29_ya.html"},
+                                u"0_14_n.html", "0_14_n.html"},
                       FaultCase{"HomePageNotCreated", FaultyFileSystem::Fault::kCreate,
                                 u"index.html", "index.html"}),
     [](const auto& info) { return std::string(info.param.name); });

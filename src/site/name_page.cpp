@@ -17,7 +17,7 @@ constexpr std::u16string_view kSummaryCountEnd = u")<br>";
 }  // namespace
 
 int WriteNamePage(OutputFile& page, const NamePageKind& kind, int k, std::u16string_view entry,
-                  const std::vector<int>& rows, const FilmTable& films) {
+                  std::span<const int> rows, const FilmTable& films) {
   WritePageHead(page);
   page.WriteLine(LineOf({PageTitleHead(LineOf({kind.title_word, DecimalText(k)})), kBackLinkEnd}));
   page.WriteLine(LineOf({kind.heading_start, entry, kHeadingEnd}));

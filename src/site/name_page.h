@@ -3,8 +3,8 @@
 // and the file name prefix differ.
 #pragma once
 
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "catalog/film_table.h"
 #include "platform/staged_output.h"
@@ -20,7 +20,7 @@ struct NamePageKind {
 // Writes the whole page of entry `k` with text `entry`, one FilmLink line for each of `rows` (in
 // the given order), and closes it. Returns how many films it lists.
 int WriteNamePage(OutputFile& page, const NamePageKind& kind, int k, std::u16string_view entry,
-                  const std::vector<int>& rows, const FilmTable& films);
+                  std::span<const int> rows, const FilmTable& films);
 
 // The summary's line for entry `k`: a link to its page, the entry and the count of its films.
 std::u16string NameSummaryLine(const NamePageKind& kind, int k, std::u16string_view entry,

@@ -1,5 +1,7 @@
 #include "site/page_frame.h"
 
+#include <algorithm>
+
 #include "site/page_text.h"
 
 namespace orvandex {
@@ -26,6 +28,36 @@ constexpr std::u16string_view kFilmLinkStart = u"<A href=\"../files/";
 constexpr std::u16string_view kFilmLinkMiddle = u"\">";
 constexpr std::u16string_view kFilmLinkEnd = u"</A><br>";
 
+// A character of a file name that a link cannot carry as it is: one that would end the link
+// (a double quote), begin its fragment or query ("#", "?"), be read as an escape ("%") or
+// break the line (a control character).
+bool NeedsPercentEscape(char16_t c) {
+  return c == u'"' || c == u'#' || c == u'%' || c == u'?' || c < 0x20 || c == 0x7F;
+}
+
+constexpr std::u16string_view kAmpersand = u"&amp;";
+
+// The file name as the href of a link writes it: the characters above as "%" and their byte in
+// two upper-case hex digits, "&" as "&amp;" so that it never starts a character reference;
+// every other character as it is.
+std::u16string LinkTarget(std::u16string_view file_name) {
+  std::u16string target;
+  target.reserve(file_name.size());
+  for (char16_t c : file_name) {
+    if (NeedsPercentEscape(c)) {
+      constexpr char16_t kHex[] = u"0123456789ABCDEF";
+      target += u'%';
+      target += kHex[c >> 4];
+      target += kHex[c & 0xF];
+    } else if (c == u'&') {
+      target += kAmpersand;
+    } else {
+      target += c;
+    }
+  }
+  return target;
+}
+
 }  // namespace
 
 std::u16string_view PageOpenLine() { return kPageOpenLine; }
@@ -41,7 +73,10 @@ std::u16string ListPageHeading(std::u16string_view x, std::u16string_view headin
 }
 
 std::u16string FilmLink(std::u16string_view file_name, std::u16string_view title) {
-  return LineOf({kFilmLinkStart, file_name, kFilmLinkMiddle, title, kFilmLinkEnd});
+  const bool plain = std::none_of(file_name.begin(), file_name.end(),
+                                  [](char16_t c) { return NeedsPercentEscape(c) || c == u'&'; });
+  if (plain) return LineOf({kFilmLinkStart, file_name, kFilmLinkMiddle, title, kFilmLinkEnd});
+  return LineOf({kFilmLinkStart, LinkTarget(file_name), kFilmLinkMiddle, title, kFilmLinkEnd});
 }
 
 void WritePageHead(OutputFile& page) {

@@ -31,7 +31,9 @@ inline constexpr std::u16string_view kBackLinkEnd = u"><< НАЗАД</a><p>";
 std::u16string ListPageHeading(std::u16string_view x, std::u16string_view heading);
 
 // The line that names one film: a link to its page in the film folder, one folder up, with the
-// title as link text.
+// title as link text. In the link, the characters of the file name that would end it, start its
+// fragment or query, or be read as an escape or a character reference (a double quote, "#",
+// "?", "%", a control character, "&") are escaped, so the link always leads to the page.
 std::u16string FilmLink(std::u16string_view file_name, std::u16string_view title);
 
 // Writes PageOpenLine() and MetaLine().

@@ -32,5 +32,33 @@ TEST(PageFrameTest, FilmLinkGoesUpToTheFilmFolder) {
   EXPECT_EQ(Utf8(FilmLink(u"x.html", u"")), "<A href=\"../files/x.html\"></A><br>");
 }
 
+TEST(PageFrameTest, FilmLinkEscapesWhatWouldMisleadTheBrowser) {
+  struct Case {
+    const char16_t* file_name;
+    const char* href;
+  };
+  const Case cases[] = {
+      {u"say \"hi\".html", "say %22hi%22.html"},
+      {u"part#2.html", "part%232.html"},
+      {u"what?.html", "what%3F.html"},
+      {u"100%.html", "100%25.html"},
+      {u"tab\there.html", "tab%09here.html"},
+      {u"line\nfeed.html", "line%0Afeed.html"},
+      {u"del\x7F.html", "del%7F.html"},
+      {u"\x1F.html", "%1F.html"},
+      {u"tom&jerry.html", "tom&amp;jerry.html"},
+      {u"a&amp;b.html", "a&amp;amp;b.html"},
+      // Everything else stands as it is.
+      {u"Солярис (1972) [DVD] + 'extra' ~ ;=,@$!.html",
+       "Солярис (1972) [DVD] + 'extra' ~ ;=,@$!.html"},
+      {u"€\u0098.html", "€\u0098.html"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8(FilmLink(c.file_name, u"T")),
+              std::string("<A href=\"../files/") + c.href + "\">T</A><br>")
+        << Utf8(c.file_name);
+  }
+}
+
 }  // namespace
 }  // namespace orvandex

@@ -1,5 +1,10 @@
 #include "site/read_film_pages.h"
 
+#include <algorithm>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include "catalog/film_page_rules.h"
 #include "catalog/reading_pass.h"
 
@@ -9,6 +14,8 @@ namespace {
 
 constexpr const char* kDirectorLines = "director lines";
 constexpr const char* kGenreLines = "genre lines";
+// Pages below this many share one thread when the lists are filled.
+constexpr int kPagesPerFiller = 2048;
 
 // What the worker makes of one page, waiting for its turn in row order.
 struct ReadPage {
@@ -23,9 +30,9 @@ struct ReadPage {
 };
 
 // The fields of one page and the sort keys of its texts, made on a worker thread.
-ReadPage ReadOnePage(std::u16string_view text, const Collator& collator) {
+ReadPage ReadOnePage(ReadableFile& file, const Collator& collator) {
   ReadPage page;
-  page.fields = ReadFilmPageFields(text, collator);
+  page.fields = ReadFilmPageFields(file, collator);
   // The film's director and genre are the texts of its last director and genre lines.
   for (const auto& director : page.fields.director_lines) {
     page.director_line_keys.push_back(collator.SortKey(director));
@@ -45,42 +52,81 @@ ReadPage ReadOnePage(std::u16string_view text, const Collator& collator) {
   return page;
 }
 
+// Puts the director lines (or the genre lines) of pages 1 to pages.size() - 1 into `list`, page
+// after page, each line with its key. Where each page's lines go is worked out first, so the
+// pages are moved into their places on several threads at once.
+void FillInReadingOrder(NameList& list, const std::vector<std::unique_ptr<ReadPage>>& pages,
+                        std::vector<std::u16string> FilmPageFields::*lines,
+                        std::vector<std::string> ReadPage::*keys, const char* what) {
+  const int count = static_cast<int>(pages.size()) - 1;
+  std::vector<int> first(count + 2, 0);  // the index of page i's first line
+  for (int i = 1; i <= count; ++i) {
+    first[i + 1] = first[i] + static_cast<int>((pages[i]->fields.*lines).size());
+  }
+  list.Clear();
+  list.Extend(first[count + 1], what);
+  const auto fill = [&](int from, int to) {
+    for (int i = from; i < to; ++i) {
+      ReadPage& page = *pages[i];
+      for (size_t k = 0; k < (page.fields.*lines).size(); ++k) {
+        list.Set(first[i] + static_cast<int>(k), std::move((page.fields.*lines)[k]),
+                 std::move((page.*keys)[k]));
+      }
+    }
+  };
+  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
+                                 std::max(1, count / kPagesPerFiller));
+  std::vector<std::thread> fillers;
+  for (int t = 1; t < threads; ++t) {
+    fillers.emplace_back(fill, 1 + count * t / threads, 1 + count * (t + 1) / threads);
+  }
+  fill(1, 1 + count / threads);
+  for (auto& filler : fillers) filler.join();
+}
+
 }  // namespace
 
 FilmPagesRead ReadFilmPages(const std::u16string& film_folder, Catalog& catalog, const Env& env,
                             const AskTranslatePages& ask_translate, const YieldFn& yield) {
   FilmTable& films = catalog.films;
-  catalog.directors.Clear();
-  catalog.genres.Clear();
-
+  const int count = films.count();
   FilmPagesRead read;
-  read.quality_kinds.assign(films.count() + 1, QualityKind::kInCollection);
-  ReadFilmPagesInRowOrder<ReadPage>(
+  read.quality_kinds.assign(count + 1, QualityKind::kInCollection);
+  read.director_keys.resize(count + 1);
+  read.genre_keys.resize(count + 1);
+  // Each page's fields go into its own row on the worker that read it; what depends on the
+  // order of the pages (the lists, the sought and untranslated films) is put together below.
+  // Each page's own, made on the worker that reads it.
+  std::vector<std::unique_ptr<ReadPage>> pages(count + 1);
+  ReadFilmPagesInRowOrder(
       film_folder, films, env, yield,
-      [&](std::u16string_view text) { return ReadOnePage(text, env.collator); },
-      [&](int i, ReadPage& page) {
+      [&](int i, ReadableFile& file) {
+        pages[i] = std::make_unique<ReadPage>(ReadOnePage(file, env.collator));
+        ReadPage& page = *pages[i];
         FilmRow& row = films.row(i);
         FilmPageFields& fields = page.fields;
-        for (size_t q = 0; q < fields.quality_lines.size(); ++q) {
-          AddAskTranslateLine(ask_translate, page.quality_line_kinds[q], row.file_name,
-                              fields.quality_lines[q].title);
-        }
-        for (size_t k = 0; k < fields.director_lines.size(); ++k) {
-          catalog.directors.Append(std::move(fields.director_lines[k]),
-                                   std::move(page.director_line_keys[k]), kDirectorLines);
-        }
-        for (size_t k = 0; k < fields.genre_lines.size(); ++k) {
-          catalog.genres.Append(std::move(fields.genre_lines[k]),
-                                std::move(page.genre_line_keys[k]), kGenreLines);
-        }
         row.title = std::move(fields.title);
         row.quality = std::move(fields.quality);
         row.director = std::move(fields.director);
         row.genre = std::move(fields.genre);
         read.quality_kinds[i] = page.quality_kind;
-        read.by_director.Add(std::move(page.director_key), i);
-        read.by_genre.Add(std::move(page.genre_key), i);
-      });
+        read.director_keys[i] = std::move(page.director_key);
+        read.genre_keys[i] = std::move(page.genre_key);
+      },
+      [](int) {});
+
+  // The lists in reading order, and the lines of the sought and untranslated films.
+  FillInReadingOrder(catalog.directors, pages, &FilmPageFields::director_lines,
+                     &ReadPage::director_line_keys, kDirectorLines);
+  FillInReadingOrder(catalog.genres, pages, &FilmPageFields::genre_lines,
+                     &ReadPage::genre_line_keys, kGenreLines);
+  for (int i = 1; i <= count; ++i) {
+    const ReadPage& page = *pages[i];
+    for (size_t q = 0; q < page.fields.quality_lines.size(); ++q) {
+      AddAskTranslateLine(ask_translate, page.quality_line_kinds[q], films.row(i).file_name,
+                          page.fields.quality_lines[q].title);
+    }
+  }
   return read;
 }
 

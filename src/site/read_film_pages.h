@@ -12,15 +12,15 @@
 #include "catalog/yield.h"
 #include "platform/env.h"
 #include "site/ask_translate_pages.h"
-#include "site/film_groups.h"
 
 namespace orvandex {
 
 // What the pass leaves for the later stages besides the film table and the name lists.
+// Per row 1 to count (index 0 unused).
 struct FilmPagesRead {
-  FilmGroups by_director;                  // the films by the collation key of their director
-  FilmGroups by_genre;                     // the films by the collation key of their genre
-  std::vector<QualityKind> quality_kinds;  // per row 1 to count (index 0 unused)
+  std::vector<std::string> director_keys;  // the collation key of the film's director
+  std::vector<std::string> genre_keys;     // the collation key of the film's genre
+  std::vector<QualityKind> quality_kinds;
 };
 
 // Clears the director and genre lists, then for each row of the film table in order: reads the

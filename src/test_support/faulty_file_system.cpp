@@ -42,9 +42,13 @@ std::vector<std::u16string> FaultyFileSystem::ListOrdinaryFiles(const std::u16st
   return FileSystem::Default().ListOrdinaryFiles(folder);
 }
 
-std::string FaultyFileSystem::ReadFile(const std::u16string& path) {
+std::unique_ptr<ReadableFile> FaultyFileSystem::OpenForReading(const std::u16string& path) {
   if (Fires(Fault::kRead, path)) throw Error(Utf8(path) + ": Input/output error (injected)");
-  return FileSystem::Default().ReadFile(path);
+  return FileSystem::Default().OpenForReading(path);
+}
+
+bool FaultyFileSystem::HoldsExactly(const std::u16string& path, std::string_view bytes) {
+  return FileSystem::Default().HoldsExactly(path, bytes);
 }
 
 std::unique_ptr<WritableFile> FaultyFileSystem::CreateTempBeside(const std::u16string& target,
@@ -63,6 +67,10 @@ FileSystem::Placed FaultyFileSystem::PutInPlace(const std::u16string& from,
 
 void FaultyFileSystem::RemoveFile(const std::u16string& path) noexcept {
   FileSystem::Default().RemoveFile(path);
+}
+
+void FaultyFileSystem::RemoveLeftoverTempFiles(const std::u16string& folder) noexcept {
+  FileSystem::Default().RemoveLeftoverTempFiles(folder);
 }
 
 }  // namespace orvandex::testing

@@ -18,11 +18,13 @@ class FaultyFileSystem : public FileSystem {
 
   bool FolderExists(const std::u16string& path) override;
   std::vector<std::u16string> ListOrdinaryFiles(const std::u16string& folder) override;
-  std::string ReadFile(const std::u16string& path) override;
+  std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) override;
+  bool HoldsExactly(const std::u16string& path, std::string_view bytes) override;
   std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string& target,
                                                  std::u16string* temp_path) override;
   Placed PutInPlace(const std::u16string& from, const std::u16string& to) override;
   void RemoveFile(const std::u16string& path) noexcept override;
+  void RemoveLeftoverTempFiles(const std::u16string& folder) noexcept override;
 
   bool fired() const { return fired_; }
 

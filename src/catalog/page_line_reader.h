@@ -1,0 +1,69 @@
+// PageLineReader: reads one film page from its file in chunks and gives its lines one by one. A
+// line ends at CR LF or at a lone LF, the end is not part of the line, and a last line without
+// an end is a line too. Of each line the reader keeps what the command's keep rule asks for, so
+// its own memory is its chunk and the fields of the current line, whatever the page's size.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "catalog/page_line.h"
+#include "platform/collator.h"
+#include "platform/file_system.h"
+
+namespace orvandex {
+
+class PageLineReader {
+ public:
+  static constexpr size_t kChunkSize = 64 * 1024;
+
+  // `file`, `collator` must outlive the reader.
+  PageLineReader(ReadableFile& file, LineKeepRule keep, const Collator& collator,
+                 size_t chunk_size = kChunkSize);
+  ~PageLineReader();
+  PageLineReader(const PageLineReader&) = delete;
+  PageLineReader& operator=(const PageLineReader&) = delete;
+
+  // The next line of the page, or nullptr after the last one; valid until the next call.
+  // Throws Error when the file cannot be read.
+  const PageLine* Next();
+
+  // The bytes the reader's own buffers have room for, now: its chunk and what it keeps of the
+  // current line.
+  size_t BufferCapacity() const;
+
+ private:
+  enum class Mode { kUndecided, kHead, kToFirstComma, kWhole };
+
+  bool Fill();
+  void StartLine();
+  void Append(const char* bytes, size_t n);
+  void Keep(const char* bytes, size_t n);
+  void Decide();
+  void FinishLine(bool ended_by_line_feed);
+
+  ReadableFile& file_;
+  LineKeepRule keep_;
+  const Collator& collator_;
+  // The chunk: the thread's own buffer, which every reader on the thread uses in turn (a page is
+  // read by many readers one after the other), or one of its own.
+  char* chunk_;
+  size_t chunk_size_;
+  std::unique_ptr<char[]> own_chunk_;
+  bool* thread_chunk_in_use_ = nullptr;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool at_end_ = false;
+
+  // The current line.
+  Mode mode_ = Mode::kUndecided;
+  std::string kept_bytes_;
+  std::u16string head_;  // the first characters, decoded to decide what to keep
+  // Its last bytes, one more than the tail so that the CR before a line feed can be dropped.
+  std::array<char, PageLine::kTailLength + 1> tail_bytes_{};
+  size_t tail_size_ = 0;
+  PageLine line_;
+};
+
+}  // namespace orvandex

@@ -1,0 +1,27 @@
+#include "catalog/reading_pass.h"
+
+#include <memory>
+
+#include "catalog/row_order_pool.h"
+
+namespace orvandex {
+
+void ReadFilmPagesInRowOrder(const std::u16string& film_folder, const FilmTable& films,
+                             const Env& env, const YieldFn& yield,
+                             const std::function<void(int, ReadableFile&)>& read,
+                             const std::function<void(int)>& take) {
+  const int count = films.count();
+  RunInRowOrder(
+      count,
+      [&](int i) {
+        const std::unique_ptr<ReadableFile> page =
+            env.files.OpenForReading(film_folder + films.row(i).file_name);
+        read(i, *page);
+      },
+      [&](int i) {
+        take(i);
+        YieldOrStop(yield, {YieldPoint::Stage::kFilmPage, i, count});
+      });
+}
+
+}  // namespace orvandex

@@ -1,0 +1,79 @@
+#include "platform/site_lock.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/native_path_posix.h"
+#include "platform/os_error.h"
+
+namespace orvandex {
+
+namespace {
+
+// A run that removes the lock file at its end does so while it holds the lock, so another run
+// may have opened the removed file and then locked it; it finds the name gone or leading to a
+// new file and tries again. A few attempts are plenty: each needs another run to end meanwhile.
+constexpr int kAttempts = 8;
+
+class PosixSiteLock : public SiteLock {
+ public:
+  PosixSiteLock(int fd, std::string path, bool remove_at_end)
+      : fd_(fd), path_(std::move(path)), remove_at_end_(remove_at_end) {}
+  ~PosixSiteLock() override {
+    if (remove_at_end_) ::unlink(path_.c_str());
+    ::close(fd_);  // drops the lock
+  }
+  PosixSiteLock(const PosixSiteLock&) = delete;
+  PosixSiteLock& operator=(const PosixSiteLock&) = delete;
+
+ private:
+  int fd_;
+  std::string path_;
+  bool remove_at_end_;
+};
+
+// True iff the descriptor's file is the one the path names now.
+bool StillNamed(int fd, const std::string& path) {
+  struct stat open_file;
+  struct stat named;
+  return ::fstat(fd, &open_file) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+SiteLock::Attempt SiteLock::TryLock(const std::u16string& lock_path, Mode mode) {
+  const std::string path = NativeBytes(lock_path);
+  const int flags = mode == Mode::kCreate ? O_RDWR | O_CREAT : O_RDONLY;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    int fd;
+    do {
+      fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      if (mode == Mode::kExisting && errno == ENOENT) return {};
+      throw OsError(lock_path, errno);
+    }
+    int locked;
+    do {
+      locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+      const int error = errno;
+      ::close(fd);
+      if (error == EWOULDBLOCK) return {nullptr, true};
+      throw OsError(lock_path, error);
+    }
+    if (StillNamed(fd, path)) {
+      return {std::make_unique<PosixSiteLock>(fd, path, mode == Mode::kCreate), false};
+    }
+    ::close(fd);
+    if (mode == Mode::kExisting) return {};  // the run that held it has ended meanwhile
+  }
+  return {nullptr, true};
+}
+
+}  // namespace orvandex

@@ -1,0 +1,108 @@
+// Every link to a film page leads to that page when a browser follows it, whatever characters
+// the page's file name holds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/codec.h"
+#include "platform/paths.h"
+#include "site/test_site.h"
+
+namespace orvandex {
+namespace {
+
+using testing::DirectorLine;
+using testing::GenreLine;
+using testing::QualityLine;
+using testing::TestSite;
+using testing::TitleLine;
+
+namespace fs = std::filesystem;
+
+int HexValue(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
+
+// What a browser makes of the value of an href attribute on its way to a file: character
+// references are decoded, the fragment and the query are cut off, and "%XX" escapes are decoded.
+std::u16string FollowedPath(std::u16string_view href) {
+  std::u16string value;
+  for (size_t i = 0; i < href.size(); ++i) {
+    if (href.substr(i).starts_with(u"&amp;")) {
+      value += u'&';
+      i += 4;
+    } else if (href.substr(i).starts_with(u"&#")) {
+      const size_t end = href.find(u';', i);
+      value += static_cast<char16_t>(std::stoi(Utf8(href.substr(i + 2, end - i - 2))));
+      i = end;
+    } else {
+      value += href[i];
+    }
+  }
+  value = value.substr(0, value.find_first_of(u"#?"));
+  std::u16string path;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == u'%' && i + 2 < value.size() && HexValue(value[i + 1]) >= 0 &&
+        HexValue(value[i + 2]) >= 0) {
+      path += static_cast<char16_t>(HexValue(value[i + 1]) * 16 + HexValue(value[i + 2]));
+      i += 2;
+    } else {
+      path += value[i];
+    }
+  }
+  return path;
+}
+
+TEST(FilmLinksTest, EveryLinkLeadsToItsFilmPage) {
+  struct Name {
+    const char16_t* name;
+    bool posix_only;  // Windows allows no such name
+  };
+  const Name names[] = {
+      {u"plain name.html", false}, {u"part#2.html", false},    {u"100%.html", false},
+      {u"100%25.html", false},                                // looks like an escape already
+      {u"tom&jerry.html", false},  {u"a&amp;b.html", false},  // looks like a character reference
+      {u"&#1071;.html", false},    {u"Фильм № 5.html", false}, {u"say \"hi\".html", true},
+      {u"what?.html", true},       {u"tab\there.html", true},  {u"line\nfeed.html", true},
+  };
+  TestSite site;
+  std::set<std::u16string> pages;
+  for (const Name& n : names) {
+    if (n.posix_only && NativePathForm() == PathForm::kWindows) continue;
+    pages.insert(n.name);
+    site.AddFilm(Utf8(n.name), {TitleLine(u"ФИЛЬМ"), QualityLine(u"0"), DirectorLine(u"Режиссер"),
+                                GenreLine(u"Драма")});
+  }
+  site.Run();
+
+  const std::u16string start = u"href=\"../files/";
+  for (const auto& entry : fs::directory_iterator(site.folder().path() / "indexes")) {
+    const std::string page_name = entry.path().filename().string();
+    const std::u16string page = DecodeCp1251(site.folder().Read("indexes/" + page_name));
+    std::set<std::u16string> reached;
+    for (size_t at = page.find(start); at != std::u16string::npos; at = page.find(start, at)) {
+      at += start.size();
+      const size_t end = page.find(u'"', at);
+      ASSERT_NE(end, std::u16string::npos) << page_name;
+      const std::u16string href = page.substr(at, end - at);
+      for (char16_t c : href) EXPECT_GE(c, 0x20) << page_name << ": a control character";
+      const std::u16string name = FollowedPath(href);
+      EXPECT_TRUE(fs::exists(site.folder().path() / "files" / fs::path(Utf8(name))))
+          << page_name << ": " << Utf8(href) << " leads to " << Utf8(name);
+      reached.insert(name);
+    }
+    // The pages that list every film reach every film page.
+    if (page_name == "ask.html" || page_name == "0_21_f.html" || page_name == "0_0.html" ||
+        page_name == "000_0.html") {
+      EXPECT_EQ(reached, pages) << page_name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvandex

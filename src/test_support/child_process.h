@@ -1,0 +1,47 @@
+// ChildProcess: a program that a test starts, with its standard output and standard error going
+// to files, so that the test can run the command line as a script would, or end a run the way a
+// power cut or "kill -9" would.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orvandex::testing {
+
+class ChildProcess {
+ public:
+  // Starts `program` with `arguments` (UTF-8) in `folder`, with `environment` ("NAME=value")
+  // added to the test's own, standard output to `out_file` and standard error to `err_file`.
+  // Fails the test when it cannot be started.
+  ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+               const std::filesystem::path& folder, const std::vector<std::string>& environment,
+               const std::filesystem::path& out_file, const std::filesystem::path& err_file);
+  // Kills the program if it still runs.
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Ends the program at once; it gets no chance to clean up.
+  void Kill();
+  // Waits for the end of the program: its exit status, or -1 when it did not exit by itself.
+  int Wait();
+
+ private:
+  struct Handle;
+  Handle* handle_;
+};
+
+struct ProgramOutcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `program` to its end in `folder` and gives its exit status and output.
+ProgramOutcome RunProgram(const std::filesystem::path& program,
+                          const std::vector<std::string>& arguments,
+                          const std::filesystem::path& folder,
+                          const std::vector<std::string>& environment = {});
+
+}  // namespace orvandex::testing
