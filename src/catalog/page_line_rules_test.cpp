@@ -40,7 +40,8 @@ class PageLineRuleTest : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(PageLineRuleTest, TakesTheFieldAtItsPositions) {
   const RuleCase& c = GetParam();
-  std::optional<std::u16string_view> got = c.rule(PageLine::Whole(c.line), Root());
+  const PageLine line = PageLine::Whole(c.line);
+  std::optional<std::u16string_view> got = c.rule(line, Root());
   ASSERT_EQ(got.has_value(), c.expected.has_value()) << Utf8(c.line);
   if (got) {
     EXPECT_EQ(Utf8(*got), Utf8(*c.expected)) << Utf8(c.line);
