@@ -55,7 +55,7 @@ TEST_F(FolderScanTest, NamesThatCompareEqualToTheLeftOutOnesAreLeftOut) {
       "full-width low line");                                 // U+FF3F
   site_.Write("files/\xEF\xBC\x8E", "full-width full stop");  // U+FF0E
   site_.Write("files/\xEF\xBC\x8E\xEF\xBC\x8E", "two of them");
-  site_.Write("files/\xC2\xAD.", "a soft hyphen, which the comparison ignores, and a full stop");
+  site_.Write("files/\xC2\xAD\xEF\xBC\x8E", "a soft hyphen, which comparison ignores, and one");
   site_.Write("files/\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\x8E", "three full stops are a name");
   site_.Write("files/a_b.html", "\"_\" not first");
   ScanFilmFolder(site_.root(), env_, films_);
@@ -97,7 +97,7 @@ TEST_F(FolderScanTest, MissingFolderIsAnErrorNamingIt) {
     ScanFilmFolder(site_.root(), env_, films_);
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find(Utf8(site_.root()) + "files/"), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find(Utf8(FilmFolder(site_.root()))), std::string::npos)
         << e.what();
   }
 }
@@ -120,7 +120,9 @@ class CrowdedFolder : public FileSystem {
   std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string&, std::u16string*) override {
     throw Error("read only");
   }
-  Placed PutInPlace(const std::u16string&, const std::u16string&) override { return Placed::kNew; }
+  Placed PutInPlace(const std::u16string&, const std::u16string&, std::u16string*) override {
+    return Placed::kNew;
+  }
   void RemoveFile(const std::u16string&) noexcept override {}
   void RemoveLeftoverTempFiles(const std::u16string&) noexcept override {}
 

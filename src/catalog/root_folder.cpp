@@ -6,10 +6,20 @@ namespace {
 
 constexpr std::u16string_view kDefaultDriveRoot = u"C:\\";
 
+// A network share, "\\server\share\site": the path syntax of Windows, so the two backslashes are
+// compared as the characters themselves.
+bool IsNetworkPath(std::u16string_view text) {
+  return text.size() >= 3 && text.starts_with(u"\\\\");
+}
+
 std::u16string NormalizeWindowsRoot(std::u16string_view input, const Collator& collator) {
   std::u16string text(input);
-  if (collator.IsEmpty(text) || text.size() < 3) text = kDefaultDriveRoot;
-  if (!collator.Equal(std::u16string_view(text).substr(1, 1), u":")) text = kDefaultDriveRoot;
+  // A network share has no drive letter; it is kept, where the drive rules would put the run
+  // into the root of drive C.
+  if (!IsNetworkPath(text)) {
+    if (collator.IsEmpty(text) || text.size() < 3) text = kDefaultDriveRoot;
+    if (!collator.Equal(std::u16string_view(text).substr(1, 1), u":")) text = kDefaultDriveRoot;
+  }
   if (collator.Equal(std::u16string_view(text).substr(text.size() - 1), u"/")) text.pop_back();
   if (text.empty() || !collator.Equal(std::u16string_view(text).substr(text.size() - 1), u"\\")) {
     text += u'\\';

@@ -23,21 +23,27 @@ void ExpectAll(PathForm form, std::initializer_list<RootCase> cases) {
 }
 
 TEST(NormalizeRootFolderTest, WindowsForm) {
-  ExpectAll(PathForm::kWindows, {
-                                    {"", "C:\\"},
-                                    {"D", "C:\\"},
-                                    {"D:", "C:\\"},
-                                    {"films\\site", "C:\\"},
-                                    {"\\\\server\\share\\", "C:\\"},
-                                    {"D:\\Dorvetta", "D:\\Dorvetta\\"},
-                                    {"d:\\dorvetta", "d:\\dorvetta\\"},
-                                    {"D:\\Dorvetta\\", "D:\\Dorvetta\\"},
-                                    {"D:\\Dorvetta/", "D:\\Dorvetta\\"},
-                                    {"D:\\Dorvetta//", "D:\\Dorvetta/\\"},
-                                    {"D:\\Dorvetta\\index.html", "D:\\Dorvetta\\index.html\\"},
-                                    {"D:/", "D:\\"},
-                                    {"D:\\", "D:\\"},
-                                });
+  ExpectAll(PathForm::kWindows,
+            {
+                {"", "C:\\"},
+                {"D", "C:\\"},
+                {"D:", "C:\\"},
+                {"films\\site", "C:\\"},
+                // A network share is kept and only gets its final separator.
+                {"\\\\server\\share\\", "\\\\server\\share\\"},
+                {"\\\\server\\share\\Dorvetta", "\\\\server\\share\\Dorvetta\\"},
+                {"\\\\server\\share/", "\\\\server\\share\\"},
+                {"\\\\", "C:\\"},      // too short to name a share
+                {"\\server", "C:\\"},  // one backslash is no share
+                {"D:\\Dorvetta", "D:\\Dorvetta\\"},
+                {"d:\\dorvetta", "d:\\dorvetta\\"},
+                {"D:\\Dorvetta\\", "D:\\Dorvetta\\"},
+                {"D:\\Dorvetta/", "D:\\Dorvetta\\"},
+                {"D:\\Dorvetta//", "D:\\Dorvetta/\\"},
+                {"D:\\Dorvetta\\index.html", "D:\\Dorvetta\\index.html\\"},
+                {"D:/", "D:\\"},
+                {"D:\\", "D:\\"},
+            });
 }
 
 TEST(NormalizeRootFolderTest, PosixForm) {

@@ -1,12 +1,11 @@
 // Both commands on a copy of the bundled example site, as ./run.sh runs them.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/codec.h"
+#include "test_support/child_process.h"
 #include "test_support/temp_folder.h"
 
 namespace orvandex {
@@ -29,11 +28,10 @@ class ExampleSiteTest : public ::testing::Test {
   }
 
   int Run(const std::string& command) {
-    const std::string line = "SOURCE_DATE_EPOCH=1167609600 '" + std::string(ORVANDEX_CLI_PATH) +
-                             "' " + command + " '" + (scratch_.path() / "site").string() +
-                             "' > /dev/null";
-    const int status = system(line.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::u8string site = (scratch_.path() / "site").u8string();
+    return testing::RunProgram(ORVANDEX_CLI_PATH, {command, std::string(site.begin(), site.end())},
+                               scratch_.path(), {"SOURCE_DATE_EPOCH=1167609600"})
+        .status;
   }
 
   TempFolder scratch_;

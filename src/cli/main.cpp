@@ -3,11 +3,14 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "catalog/catalog.h"
 #include "catalog/root_folder.h"
 #include "platform/codec.h"
+#include "platform/console.h"
 #include "platform/env.h"
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -63,7 +66,12 @@ int main(int argc, char** argv) {
   search->add_option("ROOT", root, "the site's root folder (default: the current folder)");
 
   try {
-    app.parse(argc, argv);
+    // The words as the system holds them: on Windows in UTF-16, so that a Cyrillic path comes
+    // through whatever the console's code page.
+    std::vector<std::string> words = orvandex::CommandLineWords(argc, argv);
+    std::vector<char*> word_pointers;
+    for (std::string& word : words) word_pointers.push_back(word.data());
+    app.parse(static_cast<int>(word_pointers.size()), word_pointers.data());
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForVersion& e) {
@@ -82,20 +90,24 @@ int main(int argc, char** argv) {
     if (*indexes) {
       orvandex::IndexSummary summary =
           orvandex::MakeIndexes(root_folder, catalog, env, orvandex::HomePageSettings(), progress);
-      std::cout << "Navigation of " << orvandex::Utf8(root_folder) << ": " << summary.page_count
-                << " pages (" << summary.pages.new_files << " new, " << summary.pages.replaced
-                << " replaced, " << summary.pages.unchanged << " already up to date); "
-                << summary.film_count << " films, " << summary.director_count << " directors, "
-                << summary.genre_count << " genres.\n";
+      std::ostringstream line;
+      line << "Navigation of " << orvandex::Utf8(root_folder) << ": " << summary.page_count
+           << " pages (" << summary.pages.new_files << " new, " << summary.pages.replaced
+           << " replaced, " << summary.pages.unchanged << " already up to date); "
+           << summary.film_count << " films, " << summary.director_count << " directors, "
+           << summary.genre_count << " genres.\n";
+      orvandex::WriteStandardOutput(line.str());
     } else {
       orvandex::SearchFileSummary summary =
           orvandex::MakeSearchFile(root_folder, catalog, env, progress);
-      std::cout << (summary.up_to_date ? "Already up to date: " : "Wrote ")
-                << orvandex::Utf8(summary.path) << ": " << summary.listed_count
-                << " films listed of " << summary.film_count << " film pages.\n";
+      std::ostringstream line;
+      line << (summary.up_to_date ? "Already up to date: " : "Wrote ")
+           << orvandex::Utf8(summary.path) << ": " << summary.listed_count << " films listed of "
+           << summary.film_count << " film pages.\n";
+      orvandex::WriteStandardOutput(line.str());
     }
   } catch (const std::exception& e) {
-    std::cerr << "orvandex-cli: " << e.what() << "\n";
+    orvandex::WriteStandardError(std::string("orvandex-cli: ") + e.what() + "\n");
     return kExitFailure;
   }
   return 0;

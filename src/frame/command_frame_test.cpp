@@ -117,13 +117,16 @@ TEST_F(CommandFrameTest, SelectPutsTheChosenFolderWithAFinalSeparatorIntoTheBox)
     std::optional<std::u16string> chosen;
     std::u16string box_after;
   };
+  TempFolder site;
+  const std::u16string folder = site.root();  // with its final separator
+  const std::u16string before = u"before";
   const Case cases[] = {
-      {u"/srv/www/dorvetta", u"/srv/www/dorvetta/"},
-      {u"/srv/www/dorvetta/", u"/srv/www/dorvetta/"},
-      {std::nullopt, u"/before/"},  // cancelled: the box keeps its text
+      {folder.substr(0, folder.size() - 1), folder},
+      {folder, folder},
+      {std::nullopt, before},  // cancelled: the box keeps its text
   };
   for (const Case& c : cases) {
-    view_.root_text = u"/before/";
+    view_.root_text = before;
     view_.chosen_folder = c.chosen;
     frame_.Command1Click();
     EXPECT_EQ(view_.root_text, c.box_after);
@@ -137,7 +140,7 @@ TEST_F(CommandFrameTest, SelectStartsInTheFolderOfTheBoxWhenItExists) {
   TempFolder site;
   view_.root_text = site.root();
   frame_.Command1Click();
-  view_.root_text = site.root() + u"missing/";
+  view_.root_text = site.root() + u"missing";
   frame_.Command1Click();
   view_.root_text = u"";
   frame_.Command1Click();

@@ -1,35 +1,20 @@
 #include "platform/clock.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <optional>
 #include <string>
+
+#include "test_support/environment_variable.h"
 
 namespace orvandex {
 namespace {
 
 // Sets (or, for nullptr, unsets) SOURCE_DATE_EPOCH and restores it afterwards.
-class ScopedSourceDateEpoch {
+class ScopedSourceDateEpoch : public testing::ScopedEnvironmentVariable {
  public:
-  explicit ScopedSourceDateEpoch(const char* value) {
-    if (const char* old = getenv(kName)) old_ = old;
-    Set(value);
-  }
-  ~ScopedSourceDateEpoch() { Set(old_ ? old_->c_str() : nullptr); }
-  ScopedSourceDateEpoch(const ScopedSourceDateEpoch&) = delete;
-  ScopedSourceDateEpoch& operator=(const ScopedSourceDateEpoch&) = delete;
-
- private:
-  static constexpr const char* kName = "SOURCE_DATE_EPOCH";
-  static void Set(const char* value) {
-    if (value != nullptr) {
-      setenv(kName, value, 1);
-    } else {
-      unsetenv(kName);
-    }
-  }
-  std::optional<std::string> old_;
+  explicit ScopedSourceDateEpoch(const char* value)
+      : ScopedEnvironmentVariable("SOURCE_DATE_EPOCH", value) {}
 };
 
 TEST(UtcDateTest, KnownDates) {

@@ -1,36 +1,15 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <optional>
 #include <string>
 
 #include "platform/collation_locale.h"
+#include "test_support/environment_variable.h"
 
 namespace orvandex {
 namespace {
 
-// Sets (or, for nullptr, unsets) one environment variable and restores it afterwards.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    Set(value);
-  }
-  ~ScopedVariable() { Set(old_ ? old_->c_str() : nullptr); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  void Set(const char* value) {
-    if (value != nullptr) {
-      setenv(name_, value, 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using ScopedVariable = testing::ScopedEnvironmentVariable;
 
 TEST(CollationLocaleTest, ReadsTheLocaleVariables) {
   struct Case {

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace orvandex {
+
+// The site's folder in the home folder.
+inline constexpr std::u16string_view kDefaultSiteFolderName = u"Dorvetta";
 
 std::u16string DefaultRootFolder();
 

@@ -12,9 +12,6 @@
 namespace orvandex {
 namespace {
 
-// The site's folder below the home folder, with its final separator.
-constexpr std::string_view kDefaultSiteFolderName = "Dorvetta/";
-
 // $HOME, else the home folder of the user's account entry, else the file system root.
 std::string HomeFolder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
@@ -30,8 +27,7 @@ std::string HomeFolder() {
 std::u16string DefaultRootFolder() {
   std::string folder = HomeFolder();
   if (folder.back() != '/') folder += '/';
-  folder += kDefaultSiteFolderName;
-  return Utf16(folder);
+  return Utf16(folder) + std::u16string(kDefaultSiteFolderName) + u'/';
 }
 
 }  // namespace orvandex

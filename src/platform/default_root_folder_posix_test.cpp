@@ -5,29 +5,15 @@
 #include <string>
 
 #include "platform/default_root_folder.h"
+#include "test_support/environment_variable.h"
 
 namespace orvandex {
 namespace {
 
 // Sets $HOME for one test and puts the old value back afterwards.
-class HomeVariable {
+class HomeVariable : public testing::ScopedEnvironmentVariable {
  public:
-  explicit HomeVariable(const char* value) {
-    if (const char* old = std::getenv("HOME")) old_ = old;
-    setenv("HOME", value, 1);
-  }
-  ~HomeVariable() {
-    if (old_) {
-      setenv("HOME", old_->c_str(), 1);
-    } else {
-      unsetenv("HOME");
-    }
-  }
-  HomeVariable(const HomeVariable&) = delete;
-  HomeVariable& operator=(const HomeVariable&) = delete;
-
- private:
-  std::optional<std::string> old_;
+  explicit HomeVariable(const char* value) : ScopedEnvironmentVariable("HOME", value) {}
 };
 
 TEST(DefaultRootFolderTest, IsTheSiteFolderInTheHomeFolder) {

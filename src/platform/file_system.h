@@ -59,12 +59,15 @@ class FileSystem {
   // How PutInPlace() left the old file of the target.
   enum class Placed {
     kNew,       // there was no file of that name
-    kSwapped,   // the old file now stands under the name `from`; a second call puts it back
-    kReplaced,  // the platform could not exchange the two: the old file is gone
+    kSwapped,   // the old file now stands aside, under the name *old_file
+    kReplaced,  // the platform could not keep the old file: it is gone
   };
 
-  // Puts the file `from` in the place of `to`, in one step for anyone reading `to`.
-  virtual Placed PutInPlace(const std::u16string& from, const std::u16string& to) = 0;
+  // Puts the file `from` in the place of `to`, in one step for anyone reading `to`. An old file
+  // of that name is kept under a temporary name beside it (`from` itself on POSIX, where the
+  // two exchange names), stored into *old_file, so that putting it back is one more call.
+  virtual Placed PutInPlace(const std::u16string& from, const std::u16string& to,
+                            std::u16string* old_file) = 0;
 
   // Removes a file; a failure is ignored (used for clean-up only).
   virtual void RemoveFile(const std::u16string& path) noexcept = 0;

@@ -254,10 +254,12 @@ class PosixFileSystem : public FileSystem {
 
   // Exchanging the two names keeps the old file under the temporary name, so that a run that
   // fails while placing its files can put every old file back.
-  Placed PutInPlace(const std::u16string& from, const std::u16string& to) override {
+  Placed PutInPlace(const std::u16string& from, const std::u16string& to,
+                    std::u16string* old_file) override {
     const std::string source = NativeBytes(from);
     const std::string target = NativeBytes(to);
     if (RenameWith(source, target, RenameFlag::kExchange) == 0) {
+      *old_file = from;
       return Placed::kSwapped;
     }
     const int exchange_error = errno;
@@ -271,8 +273,8 @@ class PosixFileSystem : public FileSystem {
       throw OsError(to, exchange_error);
     }
     // A file system that knows neither exchange nor no-replace renames.
-    struct stat old_file;
-    const bool had_old = ::lstat(target.c_str(), &old_file) == 0;
+    struct stat old_target;
+    const bool had_old = ::lstat(target.c_str(), &old_target) == 0;
     if (::rename(source.c_str(), target.c_str()) != 0) throw OsError(to, errno);
     return had_old ? Placed::kReplaced : Placed::kNew;
   }

@@ -192,7 +192,9 @@ TEST_F(FileSystemTest, TemporaryFileIsHiddenBesideItsTarget) {
   EXPECT_EQ(temp_.Read("indexes/0_1.html"), "old");
   EXPECT_EQ(ReadAll(temp_path), "new " + std::string(200000, 'x') + "end");
 
-  EXPECT_EQ(files_.PutInPlace(temp_path, target), FileSystem::Placed::kSwapped);
+  std::u16string old_file;
+  EXPECT_EQ(files_.PutInPlace(temp_path, target, &old_file), FileSystem::Placed::kSwapped);
+  EXPECT_EQ(old_file, temp_path);
   EXPECT_EQ(ReadAll(temp_path), "old");
   files_.RemoveFile(temp_path);
   EXPECT_EQ(temp_.Read("indexes/0_1.html"), "new " + std::string(200000, 'x') + "end");
@@ -262,17 +264,24 @@ TEST_F(FileSystemTest, WriteFailureIsReportedWithTheTarget) {
 
 TEST_F(FileSystemTest, PutInPlaceOfNoFileIsNew) {
   temp_.Write("new.tmp", "new");
-  EXPECT_EQ(files_.PutInPlace(temp_.root() + u"new.tmp", temp_.root() + u"index.html"),
+  std::u16string old_file;
+  EXPECT_EQ(files_.PutInPlace(temp_.root() + u"new.tmp", temp_.root() + u"index.html", &old_file),
             FileSystem::Placed::kNew);
   EXPECT_EQ(temp_.Snapshot(), "index.html = new\n");
 }
 
 TEST_F(FileSystemTest, PutInPlaceErrorsNameTheTarget) {
   const std::u16string target = temp_.root() + u"index.html";
-  EXPECT_EQ(ErrorOf([&] { files_.PutInPlace(temp_.root() + u"missing.tmp", target); }),
+  EXPECT_EQ(ErrorOf([&] {
+              std::u16string old_file;
+              files_.PutInPlace(temp_.root() + u"missing.tmp", target, &old_file);
+            }),
             Utf8(target) + ": No such file or directory");
   temp_.Write("index.html", "old");
-  EXPECT_EQ(ErrorOf([&] { files_.PutInPlace(temp_.root() + u"missing.tmp", target); }),
+  EXPECT_EQ(ErrorOf([&] {
+              std::u16string old_file;
+              files_.PutInPlace(temp_.root() + u"missing.tmp", target, &old_file);
+            }),
             Utf8(target) + ": No such file or directory");
   EXPECT_EQ(temp_.Read("index.html"), "old");
 }

@@ -1,7 +1,5 @@
 #include "platform/folder_order.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <array>
 
@@ -11,13 +9,28 @@ namespace orvandex {
 
 namespace {
 
-// The upper case of every UTF-16 code unit by the simple mapping; surrogates stay as they are.
+// Code units first, first + step, ..., last map to their upper case at `distance`.
+struct UpperCaseRun {
+  char16_t first;
+  char16_t last;
+  int step;
+  int distance;
+};
+
+constexpr UpperCaseRun kUpperCaseRuns[] = {
+#include "platform/upper_case_runs.inc"
+};
+
+// The upper case of every UTF-16 code unit by the simple mapping; a unit without one (a
+// surrogate among them) stays as it is.
 const std::array<char16_t, 65536>& UpperCaseTable() {
   static const std::array<char16_t, 65536> table = [] {
     std::array<char16_t, 65536> upper{};
-    for (UChar32 c = 0; c < 65536; ++c) {
-      const UChar32 u = (c >= 0xD800 && c <= 0xDFFF) ? c : u_toupper(c);
-      upper[c] = static_cast<char16_t>(u <= 0xFFFF ? u : c);
+    for (size_t c = 0; c < upper.size(); ++c) upper[c] = static_cast<char16_t>(c);
+    for (const UpperCaseRun& run : kUpperCaseRuns) {
+      for (int c = run.first; c <= run.last; c += run.step) {
+        upper[c] = static_cast<char16_t>(c + run.distance);
+      }
     }
     return upper;
   }();
@@ -25,6 +38,8 @@ const std::array<char16_t, 65536>& UpperCaseTable() {
 }
 
 }  // namespace
+
+char16_t FolderOrderUpperCase(char16_t unit) { return UpperCaseTable()[unit]; }
 
 bool FolderOrderLess(const std::u16string& a, const std::u16string& b) {
   const auto& upper = UpperCaseTable();

@@ -8,6 +8,11 @@
 
 namespace orvandex {
 
+// The upper case of a code unit as folder order compares it: the simple upper-case mapping of
+// Unicode (units without one, and those whose upper case lies beyond the BMP, stand for
+// themselves).
+char16_t FolderOrderUpperCase(char16_t unit);
+
 // True iff `a` comes before `b` in a folder listing.
 bool FolderOrderLess(const std::u16string& a, const std::u16string& b);
 

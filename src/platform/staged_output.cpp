@@ -96,18 +96,30 @@ CommitCounts StagedOutput::Commit() {
     Discard();
     throw;
   }
-  // Each new file takes its target's place; an old file stays under the temporary name until
-  // all are placed, so that a failure can put every old file back.
+  // Each new file takes its target's place; an old file stays aside under a temporary name
+  // (kept in temp_ from then on) until all are placed, so that a failure can put every old file
+  // back.
   std::vector<FileSystem::Placed> placed;
   placed.reserve(staged.size());
   try {
-    for (OutputFile* file : staged) placed.push_back(files_.PutInPlace(file->temp_, file->target_));
+    for (OutputFile* file : staged) {
+      std::u16string old_file;
+      placed.push_back(files_.PutInPlace(file->temp_, file->target_, &old_file));
+      if (placed.back() == FileSystem::Placed::kSwapped) file->temp_ = std::move(old_file);
+    }
   } catch (...) {
     for (size_t k = placed.size(); k-- > 0;) {
       OutputFile& file = *staged[k];
       try {
         switch (placed[k]) {
-          case FileSystem::Placed::kSwapped: files_.PutInPlace(file.temp_, file.target_); break;
+          case FileSystem::Placed::kSwapped: {
+            std::u16string displaced;  // the new file, aside again
+            if (files_.PutInPlace(file.temp_, file.target_, &displaced) ==
+                FileSystem::Placed::kSwapped) {
+              file.temp_ = std::move(displaced);
+            }
+            break;
+          }
           case FileSystem::Placed::kNew:
             files_.RemoveFile(file.target_);
             file.temp_.clear();

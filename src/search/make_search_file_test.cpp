@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "catalog/folder_scan.h"
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "test_support/faulty_file_system.h"
@@ -84,7 +85,7 @@ TEST_F(MakeSearchFileTest, MissingFilmFolderIsAnErrorNamingIt) {
     MakeSearchFile(bare.root(), catalog_, EnvWith(FileSystem::Default()), nullptr);
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find(Utf8(bare.root()) + "files/"), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find(Utf8(FilmFolder(bare.root()))), std::string::npos)
         << e.what();
   }
   EXPECT_FALSE(bare.Exists("search.txt"));

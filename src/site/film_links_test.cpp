@@ -92,7 +92,7 @@ TEST(FilmLinksTest, EveryLinkLeadsToItsFilmPage) {
       const std::u16string href = page.substr(at, end - at);
       for (char16_t c : href) EXPECT_GE(c, 0x20) << page_name << ": a control character";
       const std::u16string name = FollowedPath(href);
-      EXPECT_TRUE(fs::exists(site.folder().path() / "files" / fs::path(Utf8(name))))
+      EXPECT_TRUE(fs::exists(site.folder().path() / "files" / fs::path(name)))
           << page_name << ": " << Utf8(href) << " leads to " << Utf8(name);
       reached.insert(name);
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "site/test_site.h"
 #include "test_support/faulty_file_system.h"
 
@@ -164,8 +165,8 @@ TEST_P(InjectedFaultTest, OldSiteStaysByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, InjectedFaultTest,
-    ::testing::Values(FaultCase{"UnreadableFilmPage", FaultyFileSystem::Fault::kRead,
-                                u"files/f3.html", "files/f3.html"},
+    ::testing::Values(FaultCase{"UnreadableFilmPage", FaultyFileSystem::Fault::kRead, u"f3.html",
+                                "f3.html"},
                       FaultCase{"DirectorSummaryNotCreated", FaultyFileSystem::Fault::kCreate,
                                 u"directors.html", "directors.html"},
                       FaultCase{"DirectorPageNotCreated", FaultyFileSystem::Fault::kCreate,
@@ -188,7 +189,9 @@ TEST(MakeIndexesTest, MissingFolderIsNamedAndNothingIsWritten) {
       site.Run();
       ADD_FAILURE() << "the run did not fail";
     } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), Utf8(site.root()) + folder + "/: folder not found");
+      EXPECT_EQ(
+          std::string(e.what()),
+          Utf8(site.root() + SystemRelativeName(Utf16(folder) + u"\\")) + ": folder not found");
     }
     EXPECT_EQ(site.folder().Snapshot(), snapshot);
   }

@@ -60,9 +60,10 @@ std::unique_ptr<WritableFile> FaultyFileSystem::CreateTempBeside(const std::u16s
 }
 
 FileSystem::Placed FaultyFileSystem::PutInPlace(const std::u16string& from,
-                                                const std::u16string& to) {
+                                                const std::u16string& to,
+                                                std::u16string* old_file) {
   if (Fires(Fault::kPlace, to)) throw Error(Utf8(to) + ": Permission denied (injected)");
-  return FileSystem::Default().PutInPlace(from, to);
+  return FileSystem::Default().PutInPlace(from, to, old_file);
 }
 
 void FaultyFileSystem::RemoveFile(const std::u16string& path) noexcept {

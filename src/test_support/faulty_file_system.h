@@ -22,7 +22,8 @@ class FaultyFileSystem : public FileSystem {
   bool HoldsExactly(const std::u16string& path, std::string_view bytes) override;
   std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string& target,
                                                  std::u16string* temp_path) override;
-  Placed PutInPlace(const std::u16string& from, const std::u16string& to) override;
+  Placed PutInPlace(const std::u16string& from, const std::u16string& to,
+                    std::u16string* old_file) override;
   void RemoveFile(const std::u16string& path) noexcept override;
   void RemoveLeftoverTempFiles(const std::u16string& folder) noexcept override;
 

@@ -1,10 +1,11 @@
 #include "test_support/temp_folder.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -14,12 +15,27 @@ namespace orvandex::testing {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A path of the test's own, written in UTF-8 (the names of the tests are).
+fs::path PathOf(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+}  // namespace
+
 TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "orvandex-test-XXXXXX").string();
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  if (mkdtemp(buf.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-  path_ = buf.data();
+  static std::atomic<unsigned> counter{0};
+  static const unsigned seed = std::random_device()();
+  const fs::path base = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = base / ("orvandex-test-" + std::to_string(seed) + "-" +
+                                       std::to_string(counter.fetch_add(1)));
+    std::error_code ec;
+    if (fs::create_directory(candidate, ec)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  ADD_FAILURE() << "cannot make a temporary folder in " << base;
 }
 
 TempFolder::~TempFolder() {
@@ -34,10 +50,12 @@ TempFolder::~TempFolder() {
   fs::remove_all(path_, ec);
 }
 
-std::u16string TempFolder::root() const { return Utf16(path_.string() + "/"); }
+std::u16string TempFolder::root() const {
+  return path_.u16string() + static_cast<char16_t>(fs::path::preferred_separator);
+}
 
 void TempFolder::Write(std::string_view relative, std::string_view bytes) const {
-  fs::path p = path_ / fs::path(std::string(relative));
+  fs::path p = path_ / PathOf(relative);
   fs::create_directories(p.parent_path());
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -45,7 +63,7 @@ void TempFolder::Write(std::string_view relative, std::string_view bytes) const 
 }
 
 std::string TempFolder::Read(std::string_view relative) const {
-  fs::path p = path_ / fs::path(std::string(relative));
+  fs::path p = path_ / PathOf(relative);
   std::ifstream in(p, std::ios::binary);
   if (!in) {
     ADD_FAILURE() << "cannot read " << p;
@@ -58,17 +76,18 @@ std::string TempFolder::Read(std::string_view relative) const {
 
 bool TempFolder::Exists(std::string_view relative) const {
   std::error_code ec;
-  return fs::exists(path_ / fs::path(std::string(relative)), ec);
+  return fs::exists(path_ / PathOf(relative), ec);
 }
 
 void TempFolder::MakeFolder(std::string_view relative) const {
-  fs::create_directories(path_ / fs::path(std::string(relative)));
+  fs::create_directories(path_ / PathOf(relative));
 }
 
 std::string TempFolder::Snapshot() const {
   std::vector<std::string> lines;
   for (const auto& entry : fs::recursive_directory_iterator(path_)) {
-    std::string name = fs::relative(entry.path(), path_).string();
+    const std::u8string generic = fs::relative(entry.path(), path_).generic_u8string();
+    std::string name(generic.begin(), generic.end());
     if (entry.is_directory()) {
       lines.push_back(name + "/");
     } else {

@@ -1,0 +1,29 @@
+#include "platform/os_error.h"
+
+#include "platform/codec.h"
+#include "platform/native_path_win32.h"
+#include "platform/windows_api.h"
+
+namespace orvandex {
+
+std::string OsErrorText(int code) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (n == 0 || text == nullptr) return "system error " + std::to_string(code);
+  std::wstring reason(text, n);
+  LocalFree(text);
+  // The system's texts end with a line end.
+  while (!reason.empty() &&
+         (reason.back() == L'\r' || reason.back() == L'\n' || reason.back() == L' ')) {
+    reason.pop_back();
+  }
+  return Utf8(FromWide(reason));
+}
+
+Error OsError(std::u16string_view path, int code) {
+  return Error(Utf8(path) + ": " + OsErrorText(code));
+}
+
+}  // namespace orvandex

@@ -1,0 +1,15 @@
+#include "test_support/environment_variable.h"
+
+#include <stdlib.h>
+
+namespace orvandex::testing {
+
+void SetEnvironmentVariable(const std::string& name, const char* value) {
+  if (value != nullptr) {
+    setenv(name.c_str(), value, 1);
+  } else {
+    unsetenv(name.c_str());
+  }
+}
+
+}  // namespace orvandex::testing
