@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds, and runs every test: once in a normal
-# build, the film page fuzz target for a bounded time, and every test again under
-# AddressSanitizer + UndefinedBehaviorSanitizer.
+# build, once in the Windows build under Wine (with the comparison of both builds' output), the
+# film page fuzz target for a bounded time, and every test again under AddressSanitizer +
+# UndefinedBehaviorSanitizer; cpack makes the Linux and the Windows package.
 set -euo pipefail
 cd "$(dirname "$0")"
 PWD_AT_START=$PWD
@@ -30,6 +31,11 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null
     (cd /tmp && as_nobody "$PWD_AT_START/build/default/$t" --gtest_brief=1)
   done
 fi
+
+echo "== the Linux package"
+(cd build/default && cpack >/dev/null && ls orvandex_*.deb)
+
+./scripts/test-windows.sh
 
 if command -v clang++ >/dev/null; then
   echo "== fuzzing the film page rules for 30 seconds"

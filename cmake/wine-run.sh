@@ -2,8 +2,9 @@
 # wine-run.sh PROGRAM.exe [ARGUMENTS...]: runs a Windows program of the build under Wine, quietly
 # and without any dialog, in the prefix WINEPREFIX (or ORVANDEX_DEFAULT_WINEPREFIX), which is
 # made on first use. A wine server stays for a while after the last program, so that one test
-# after another starts at once; the first program boots the prefix, with no standard streams
-# open, so that none of Wine's own processes keeps a caller's pipe open.
+# after another starts at once. Wine's own processes (the server, the desktop of a window) must
+# not keep the caller's pipes open, or the caller waits for them: the prefix is booted with no
+# standard streams, and the program's output goes through files.
 set -e
 : "${WINEPREFIX:=${ORVANDEX_DEFAULT_WINEPREFIX:?no WINEPREFIX}}"
 export WINEPREFIX WINEARCH=win64
@@ -22,11 +23,23 @@ server=/usr/lib/wine/wineserver64
 mkdir -p "$WINEPREFIX"
 # One caller at a time starts the server and boots the prefix; flock -o keeps the lock from the
 # server, which outlives this script.
+# A new prefix gets windows that no window manager handles: Xvfb has none, and Wine would wait
+# for one whenever a window goes.
 flock -o "$WINEPREFIX.lock" sh -c '
   started=0
   "$1" -p"${WINE_SERVER_LINGER:-60}" </dev/null >/dev/null 2>&1 || started=$?
-  if [ "$started" = 0 ] || [ ! -d "$WINEPREFIX/drive_c/windows/system32" ]; then
+  if [ ! -d "$WINEPREFIX/drive_c/windows/system32" ]; then
+    "$2" wineboot -i </dev/null >/dev/null 2>&1
+    "$2" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f </dev/null >/dev/null 2>&1
+  elif [ "$started" = 0 ]; then
     "$2" wineboot </dev/null >/dev/null 2>&1
   fi
 ' sh "$server" "$wine"
-exec "$wine" "$@"
+out=$(mktemp)
+err=$(mktemp)
+status=0
+"$wine" "$@" >"$out" 2>"$err" || status=$?
+cat "$out"
+cat "$err" >&2
+rm -f "$out" "$err"
+exit "$status"

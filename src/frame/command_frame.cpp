@@ -55,7 +55,7 @@ void CommandFrame::RunCommand(Command command) {
       const std::u16string root =
           NormalizeRootFolder(view_.RootFolderText(), NativePathForm(), env_.collator);
       view_.SetRootFolderText(root);
-      const YieldFn yield = [this](const YieldPoint&) { return Yield(); };
+      const YieldFn yield = [this](const YieldPoint&) { return YieldToWindow(); };
       if (command == Command::kMakeIndexes) {
         MakeIndexes(root, catalog_, env_, settings_, yield);
       } else {
@@ -75,7 +75,7 @@ bool CommandFrame::BeginCommand() {
   busy_ = 1;
   closing_ = false;
   view_.ShowStatus(kStatusRunning);
-  Yield();
+  YieldToWindow();
   return true;
 }
 
@@ -84,7 +84,7 @@ void CommandFrame::EndCommand() {
   busy_ = 0;
 }
 
-bool CommandFrame::Yield() {
+bool CommandFrame::YieldToWindow() {
   view_.ProcessPendingEvents();
   return !closing_;
 }

@@ -49,7 +49,7 @@ class CommandFrame {
   bool BeginCommand();
   void EndCommand();
   // Processes the window's pending events; false when the window was closed meanwhile.
-  bool Yield();
+  bool YieldToWindow();
 
   FormView& view_;
   Env env_;

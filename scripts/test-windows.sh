@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the Windows programs with mingw-w64 and runs every test of that build under Wine, in a
+# prefix of its own in a temporary folder and with an X server of its own (Xvfb) for the window;
+# then checks that orvandex-cli.exe writes the example site byte for byte as the Linux build
+# does, and makes the Windows zip. Stops exactly what it started. Expects the Linux build in
+# build/default (./test.sh makes it first).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+scratch=$(mktemp -d)
+xvfb_pid=
+export WINEPREFIX=$scratch/wine-prefix
+cleanup() {
+  if [ -d "$WINEPREFIX" ]; then /usr/lib/wine/wineserver64 -k 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Wine links the user's folders of a new prefix into HOME: a home of its own keeps them here.
+export HOME=$scratch/home
+mkdir -p "$HOME"
+
+# The first display number no X server uses.
+display=90
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+  display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -e "/tmp/.X11-unix/X$display" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$display"
+
+echo "== Windows build (mingw-w64)"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+echo "== Windows tests under Wine"
+ctest --preset windows -j "$jobs"
+
+echo "== the Windows and the Linux command line write the same bytes"
+for build in default windows; do
+  mkdir -p "$scratch/$build"
+  cp -r examples/site/files "$scratch/$build/"
+  mkdir "$scratch/$build/indexes"
+done
+export SOURCE_DATE_EPOCH=1167609600
+for command in make-indexes make-search-file; do
+  build/default/orvandex-cli "$command" "$scratch/default" >/dev/null
+  cmake/wine-run.sh build/windows/orvandex-cli.exe "$command" "Z:$scratch/windows" >/dev/null
+done
+diff -r "$scratch/default" "$scratch/windows"
+echo "identical: $(find "$scratch/windows" -type f | wc -l) files"
+
+echo "== the Windows package"
+(cd build/windows && cpack >/dev/null && ls orvandex-*-win64.zip)

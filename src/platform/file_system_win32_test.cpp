@@ -1,0 +1,109 @@
+// The file system of Windows: what the listing leaves out by attribute, paths longer than 260
+// characters, and the old file kept aside while a new one takes its place.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/file_system.h"
+#include "platform/native_path_win32.h"
+#include "platform/windows_api.h"
+#include "test_support/temp_folder.h"
+
+namespace orvandex {
+namespace {
+
+using testing::TempFolder;
+
+class FileSystemWin32Test : public ::testing::Test {
+ protected:
+  std::string ReadAll(const std::u16string& path) {
+    std::unique_ptr<ReadableFile> file = files_.OpenForReading(path);
+    std::string content;
+    char buffer[4096];
+    while (const size_t n = file->Read(buffer, sizeof buffer)) content.append(buffer, n);
+    return content;
+  }
+  void SetAttributes(const std::u16string& path, DWORD attributes) {
+    ASSERT_TRUE(SetFileAttributesW(WidePath(path).c_str(), attributes)) << Utf8(path);
+  }
+
+  FileSystem& files_ = FileSystem::Default();
+  TempFolder temp_;
+};
+
+TEST_F(FileSystemWin32Test, ListsOrdinaryFilesAndLeavesOutHiddenAndSystemFilesAndFolders) {
+  for (const char* name : {"b.html", "A.html", "read-only.html", "archived.html", "hidden.html",
+                           "system.html", "Фильм.html", "_x.html"}) {
+    temp_.Write(name, "x");
+  }
+  temp_.MakeFolder("sub.html");
+  SetAttributes(temp_.root() + u"read-only.html", FILE_ATTRIBUTE_READONLY);
+  SetAttributes(temp_.root() + u"archived.html", FILE_ATTRIBUTE_ARCHIVE);
+  SetAttributes(temp_.root() + u"hidden.html", FILE_ATTRIBUTE_HIDDEN);
+  SetAttributes(temp_.root() + u"system.html", FILE_ATTRIBUTE_SYSTEM);
+  const std::vector<std::u16string> expected = {u"A.html",         u"archived.html", u"b.html",
+                                                u"read-only.html", u"_x.html",       u"Фильм.html"};
+  EXPECT_EQ(files_.ListOrdinaryFiles(temp_.root()), expected);
+  SetAttributes(temp_.root() + u"read-only.html", FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(FileSystemWin32Test, PathsLongerThan260CharactersWork) {
+  std::u16string folder = temp_.root();
+  while (folder.size() < 300) {
+    folder += u"папка-с-длинным-именем\\";
+    ASSERT_TRUE(CreateDirectoryW(WidePath(folder).c_str(), nullptr)) << GetLastError();
+  }
+  ASSERT_TRUE(files_.FolderExists(folder));
+  const std::u16string target = folder + u"страница.html";
+  std::u16string temp;
+  std::unique_ptr<WritableFile> file = files_.CreateTempBeside(target, &temp);
+  file->Append("new page");
+  file->Close();
+  std::u16string old_file;
+  EXPECT_EQ(files_.PutInPlace(temp, target, &old_file), FileSystem::Placed::kNew);
+  EXPECT_EQ(ReadAll(target), "new page");
+  EXPECT_TRUE(files_.HoldsExactly(target, "new page"));
+  EXPECT_EQ(files_.ListOrdinaryFiles(folder), std::vector<std::u16string>{u"страница.html"});
+  files_.RemoveFile(target);
+  EXPECT_TRUE(files_.ListOrdinaryFiles(folder).empty());
+}
+
+TEST_F(FileSystemWin32Test, OldFileStandsAsideUntilItIsPutBackOrRemoved) {
+  temp_.Write("index.html", "old");
+  const std::u16string target = temp_.root() + u"index.html";
+  std::u16string temp;
+  std::unique_ptr<WritableFile> file = files_.CreateTempBeside(target, &temp);
+  file->Append("new");
+  file->Close();
+  std::u16string old_file;
+  ASSERT_EQ(files_.PutInPlace(temp, target, &old_file), FileSystem::Placed::kSwapped);
+  EXPECT_EQ(temp_.Read("index.html"), "new");
+  EXPECT_EQ(ReadAll(old_file), "old");
+  // Putting it back is one more call; the new file then stands aside.
+  std::u16string displaced;
+  ASSERT_EQ(files_.PutInPlace(old_file, target, &displaced), FileSystem::Placed::kSwapped);
+  EXPECT_EQ(temp_.Read("index.html"), "old");
+  EXPECT_EQ(ReadAll(displaced), "new");
+  // The files aside have the temporary files' form, so a killed run's go with the next run.
+  files_.RemoveLeftoverTempFiles(temp_.root());
+  EXPECT_EQ(temp_.Snapshot(), "index.html = old\n");
+}
+
+TEST_F(FileSystemWin32Test, ErrorsNameThePath) {
+  const std::u16string missing = temp_.root() + u"Фильм.html";
+  try {
+    files_.OpenForReading(missing);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.rfind(Utf8(missing) + ": ", 0), 0u) << message;
+    EXPECT_GT(message.size(), Utf8(missing).size() + 2) << "no reason";
+  }
+}
+
+}  // namespace
+}  // namespace orvandex

@@ -1,0 +1,63 @@
+// Form1 in Win32: the program's one window on Windows, a view of the command frame. It builds
+// its controls from the form layout at the window's resolution, shows what the frame sets and
+// forwards clicks, the probe's changes and the close of the window to it.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "frame/command_frame.h"
+#include "frame/form_layout.h"
+#include "frame/form_view.h"
+#include "platform/env.h"
+#include "platform/windows_api.h"
+
+namespace orvandex {
+
+class Form1Dialogs;
+
+class Form1 : public FormView {
+ public:
+  // The load of the window. `dialogs` must outlive the window. A window that `ends_program`
+  // ends the message loop of the thread when it is destroyed.
+  Form1(Form1Dialogs& dialogs, bool ends_program, const Env& env = Env::Default());
+  ~Form1() override;
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
+
+  HWND window() const { return window_; }
+  HWND Control(ControlId id) const { return controls_[static_cast<size_t>(id)]; }
+  const CommandFrame& frame() const { return *frame_; }
+
+  // Runs the thread's message loop until the window is closed; the program's exit status.
+  int Run();
+
+  // FormView
+  std::u16string RootFolderText() const override;
+  void SetRootFolderText(std::u16string_view text) override;
+  void ShowStatus(std::u16string_view text) override;
+  void SetProbeCode(std::u16string_view text) override;
+  void ProcessPendingEvents() override;
+  std::optional<std::u16string> ChooseFolder(const std::u16string& start) override;
+  void ShowError(std::u16string_view message) override;
+
+ private:
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
+  LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+  void OnCommand(int control_id, int notification);
+  void OnClose();
+  // Places the window and its controls, and picks the font, at `dots_per_inch`.
+  void Lay(UINT dots_per_inch);
+  // Passes a message to the window's keyboard handling (Tab between the controls) or on.
+  void Dispatch(MSG& message);
+
+  Form1Dialogs& dialogs_;
+  bool ends_program_;
+  HWND window_ = nullptr;
+  std::array<HWND, kControlCount> controls_{};
+  HFONT font_ = nullptr;
+  std::unique_ptr<CommandFrame> frame_;
+  bool destroy_after_run_ = false;  // closed while a command ran
+};
+
+}  // namespace orvandex
