@@ -53,6 +53,19 @@ TEST_F(CliTest, MakeSearchFileWithARelativeRoot) {
   EXPECT_TRUE(scratch_.Exists("site/search.txt"));
 }
 
+TEST_F(CliTest, CyrillicRootFolderComesThroughBothWays) {
+  scratch_.MakeFolder("Кино/files");
+  scratch_.Write("Кино/files/a.html", PageBytes({TitleLine(u"первый"), QualityLine(u"0")}));
+  ProgramOutcome o = RunCli("make-search-file Кино", scratch_);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "Wrote " + Root() + "Кино" + Separator() +
+                       "search.txt: 1 films listed of 1 film pages.\n");
+  EXPECT_TRUE(scratch_.Exists("Кино/search.txt"));
+  o = RunCli("make-indexes Кино", scratch_);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find(Root() + "Кино" + Separator() + "indexes"), std::string::npos) << o.err;
+}
+
 TEST_F(CliTest, MakeSearchFileDefaultsToTheCurrentFolder) {
   ProgramOutcome o = RunCli("make-search-file", scratch_);
   EXPECT_EQ(o.status, 1);
