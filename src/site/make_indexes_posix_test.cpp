@@ -22,8 +22,11 @@ TEST_F(FailedRunTest, UnreadableFilmPageOnDisk) {
 
 TEST_F(FailedRunTest, IndexFolderThatRefusesWrites) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere; the injected faults cover it";
-  chmod((site_.folder().path() / "indexes").c_str(), 0555);
-  ExpectFailure(FileSystem::Default(), "directors.html");
+  const std::string index_folder = (site_.folder().path() / "indexes").string();
+  chmod(index_folder.c_str(), 0555);
+  // The error names the first page that could not be made there: pages are written on several
+  // threads, so which one that is may differ from run to run.
+  ExpectFailure(FileSystem::Default(), index_folder + "/");
 }
 
 }  // namespace
