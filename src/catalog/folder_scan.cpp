@@ -1,7 +1,5 @@
 #include "catalog/folder_scan.h"
 
-#include <unordered_map>
-
 #include "catalog/site_layout.h"
 #include "platform/codec.h"
 #include "platform/error.h"
@@ -17,27 +15,31 @@ void RequireFolder(const std::u16string& folder, FileSystem& files) {
   if (!files.FolderExists(folder)) throw Error(Utf8(folder) + ": folder not found");
 }
 
-void ScanFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable& films) {
+// These are text comparisons, so a name that only looks different to a stricter comparison goes
+// too.
+LeftOutName LeftOutByName(std::u16string_view name, const Collator& collator) {
+  if (collator.Equal(name, kCurrentFolderName) || collator.Equal(name, kParentFolderName)) {
+    return LeftOutName::kFolderName;
+  }
+  if (collator.FirstCharEquals(name, kExcludedNameStart)) return LeftOutName::kExcludedStart;
+  return LeftOutName::kNone;
+}
+
+void ScanFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable& films,
+                    std::vector<FileSystem::Entry>* listing) {
   const std::u16string folder = FilmFolder(root_folder);
   films.Restart();
   RequireFolder(folder, env.files);
-  // The listing holds ordinary files only, hidden files left out by the platform. A name that
-  // equals "." or "..", or whose first character is "_", is not a film page; these are text
-  // comparisons, so a name that only looks different to a stricter comparison goes too.
-  std::vector<std::u16string> names = env.files.ListOrdinaryFiles(folder);
-  // Whether the first character is "_" depends on that character only; ask once per character.
-  std::unordered_map<char16_t, bool> excluded_start;
-  auto excluded = [&](const std::u16string& name) {
-    if (env.collator.Equal(name, kCurrentFolderName) ||
-        env.collator.Equal(name, kParentFolderName)) {
-      return true;
+  // Ordinary files only: hidden and system files, sub-folders and the rest are left out.
+  std::vector<FileSystem::Entry> entries = env.files.ListEntries(folder);
+  std::vector<std::u16string> names;
+  for (const FileSystem::Entry& entry : entries) {
+    if (entry.kind == FileSystem::EntryKind::kOrdinaryFile &&
+        LeftOutByName(entry.name, env.collator) == LeftOutName::kNone) {
+      names.push_back(entry.name);
     }
-    if (name.empty()) return false;
-    auto [it, fresh] = excluded_start.try_emplace(name[0], false);
-    if (fresh) it->second = env.collator.FirstCharEquals(name, kExcludedNameStart);
-    return it->second;
-  };
-  std::erase_if(names, excluded);
+  }
+  if (listing != nullptr) *listing = std::move(entries);
   if (names.size() > static_cast<size_t>(FilmTable::kCapacity)) {
     throw Error(Utf8(folder) + ": " + std::to_string(names.size()) + " film pages, more than the " +
                 std::to_string(FilmTable::kCapacity) + " the film table holds");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "catalog/film_table.h"
 #include "platform/env.h"
@@ -15,9 +16,16 @@ std::u16string FilmFolder(const std::u16string& root_folder);
 // Throws Error naming `folder` when it is not an existing folder.
 void RequireFolder(const std::u16string& folder, FileSystem& files);
 
+// Why an ordinary file of the film folder is no film page by its name: a name that equals "." or
+// ".." (kFolderName) or whose first character is "_" (kExcludedStart); kNone for a film page.
+enum class LeftOutName { kNone, kFolderName, kExcludedStart };
+LeftOutName LeftOutByName(std::u16string_view name, const Collator& collator);
+
 // Lists the ordinary files of the film folder (names beginning with "_" left out) into rows 1 to
-// count of `films`, in listing order. Throws Error when the folder does not exist, cannot be
-// listed or holds more film pages than the table has rows; the table is then left with count() 0.
-void ScanFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable& films);
+// count of `films`, in listing order; `listing`, when given, receives every entry of the folder.
+// Throws Error when the folder does not exist, cannot be listed or holds more film pages than
+// the table has rows; the table is then left with count() 0.
+void ScanFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable& films,
+                    std::vector<FileSystem::Entry>* listing = nullptr);
 
 }  // namespace orvandex

@@ -107,11 +107,14 @@ class CrowdedFolder : public FileSystem {
  public:
   explicit CrowdedFolder(int pages) : pages_(pages) {}
   bool FolderExists(const std::u16string&) override { return true; }
-  std::vector<std::u16string> ListOrdinaryFiles(const std::u16string&) override {
-    std::vector<std::u16string> names;
-    names.push_back(u"_index.html");  // not a film page, so it does not count
-    for (int i = 0; i < pages_; ++i) names.push_back(Utf16(std::to_string(i) + ".html"));
-    return names;
+  std::vector<Entry> ListEntries(const std::u16string&) override {
+    std::vector<Entry> entries;
+    entries.push_back(
+        {u"_index.html", EntryKind::kOrdinaryFile});  // not a film page, so it does not count
+    for (int i = 0; i < pages_; ++i) {
+      entries.push_back({Utf16(std::to_string(i) + ".html"), EntryKind::kOrdinaryFile});
+    }
+    return entries;
   }
   std::unique_ptr<ReadableFile> OpenForReading(const std::u16string&) override {
     throw Error("no pages");

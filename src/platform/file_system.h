@@ -6,7 +6,7 @@
 // replaced files on several threads, so OpenForReading, HoldsExactly, CreateTempBeside and
 // RemoveFile may be called from several threads at once, and each ReadableFile and WritableFile
 // is used by one thread at a time (not always the one that opened it). FolderExists,
-// ListOrdinaryFiles, PutInPlace and RemoveLeftoverTempFiles are called from one thread.
+// ListEntries, PutInPlace and RemoveLeftoverTempFiles are called from one thread.
 #pragma once
 
 #include <memory>
@@ -39,10 +39,25 @@ class FileSystem {
   // True iff `path` names an existing folder.
   virtual bool FolderExists(const std::u16string& path) = 0;
 
-  // The names of the ordinary files in `folder` (path ending in a separator): hidden files,
-  // sub-folders, broken links and special files are left out; links to files are listed. The
-  // names come in the order NTFS lists a folder, so every platform gives the same order.
-  virtual std::vector<std::u16string> ListOrdinaryFiles(const std::u16string& folder) = 0;
+  // What an entry of a folder is, as a listing of ordinary files tells them apart.
+  enum class EntryKind {
+    kOrdinaryFile,  // links to ordinary files too; read-only and archived files on Windows
+    kHidden,        // a hidden file or folder (a name beginning with "." on POSIX), or a system
+                    // file on Windows
+    kFolder,
+    kOther,  // a link that leads nowhere or to a folder, a pipe, a device
+  };
+  struct Entry {
+    std::u16string name;
+    EntryKind kind;
+  };
+
+  // Every entry of `folder` (path ending in a separator) but the folder itself and the one
+  // above it, in the order NTFS lists a folder, so that every platform gives the same order.
+  virtual std::vector<Entry> ListEntries(const std::u16string& folder) = 0;
+
+  // The names of the ordinary files of ListEntries, in its order.
+  std::vector<std::u16string> ListOrdinaryFiles(const std::u16string& folder);
 
   // Opens a file for reading.
   virtual std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) = 0;
@@ -81,5 +96,8 @@ class FileSystem {
   // The file system of this platform.
   static FileSystem& Default();
 };
+
+// Puts entries into the order in which NTFS lists a folder (folder_order.h).
+void SortInFolderOrder(std::vector<FileSystem::Entry>& entries);
 
 }  // namespace orvandex

@@ -163,6 +163,27 @@ class PosixReadableFile : public ReadableFile {
   std::u16string path_;
 };
 
+// The kind of a listed entry: a name beginning with "." is hidden; the listing tells most other
+// entries' kind itself, and links and unknown kinds are asked about.
+FileSystem::EntryKind KindOf(const dirent& entry, DIR* dir, const std::u16string& folder) {
+  using Kind = FileSystem::EntryKind;
+  if (entry.d_name[0] == '.') return Kind::kHidden;
+  if (entry.d_type == DT_REG) return Kind::kOrdinaryFile;
+  if (entry.d_type == DT_DIR) return Kind::kFolder;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return Kind::kOther;
+  struct stat st;
+  if (::fstatat(::dirfd(dir), entry.d_name, &st, 0) != 0) {
+    // A broken link, a link loop or a file removed since the listing began: not a file.
+    if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) return Kind::kOther;
+    throw OsError(folder + FromNativeBytes(entry.d_name), errno);
+  }
+  if (S_ISREG(st.st_mode)) return Kind::kOrdinaryFile;
+  // A link to a folder is no folder of the listing's own, but no ordinary file either.
+  return entry.d_type == DT_DIR || (entry.d_type == DT_UNKNOWN && S_ISDIR(st.st_mode))
+             ? Kind::kFolder
+             : Kind::kOther;
+}
+
 class PosixFileSystem : public FileSystem {
  public:
   bool FolderExists(const std::u16string& path) override {
@@ -170,7 +191,7 @@ class PosixFileSystem : public FileSystem {
     return ::stat(NativeBytes(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
 
-  std::vector<std::u16string> ListOrdinaryFiles(const std::u16string& folder) override {
+  std::vector<Entry> ListEntries(const std::u16string& folder) override {
     DIR* dir = ::opendir(NativeBytes(folder).c_str());
     if (dir == nullptr) throw OsError(folder, errno);
     struct DirCloser {
@@ -178,7 +199,7 @@ class PosixFileSystem : public FileSystem {
       ~DirCloser() { ::closedir(dir); }
     } closer{dir};
 
-    std::vector<std::u16string> names;
+    std::vector<Entry> entries;
     for (;;) {
       errno = 0;
       const dirent* entry = ::readdir(dir);
@@ -186,24 +207,12 @@ class PosixFileSystem : public FileSystem {
         if (errno != 0) throw OsError(folder, errno);
         break;
       }
-      // Hidden files (and "." and "..") are not listed.
-      if (entry->d_name[0] == '.') continue;
-      // The listing tells most entries' kind itself; links and unknown kinds are asked about.
-      if (entry->d_type == DT_REG) {
-        names.push_back(FromNativeBytes(entry->d_name));
-        continue;
-      }
-      if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
-      struct stat st;
-      if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0) {
-        // A broken link, a link loop or a file removed since the listing began: not a file.
-        if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) continue;
-        throw OsError(folder + FromNativeBytes(entry->d_name), errno);
-      }
-      if (S_ISREG(st.st_mode)) names.push_back(FromNativeBytes(entry->d_name));
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      entries.push_back({FromNativeBytes(name), KindOf(*entry, dir, folder)});
     }
-    SortInFolderOrder(names);
-    return names;
+    SortInFolderOrder(entries);
+    return entries;
   }
 
   std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) override {

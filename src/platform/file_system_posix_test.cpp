@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/codec.h"
@@ -46,7 +47,7 @@ class FileSystemTest : public ::testing::Test {
   TempFolder temp_;
 };
 
-TEST_F(FileSystemTest, ListsOnlyOrdinaryFilesInFolderOrder) {
+TEST_F(FileSystemTest, ListsEntriesInFolderOrder) {
   temp_.Write("b.html", "b");
   temp_.Write("A.html", "A");
   temp_.Write("a.html", "a");
@@ -64,6 +65,30 @@ TEST_F(FileSystemTest, ListsOnlyOrdinaryFilesInFolderOrder) {
   const std::vector<std::u16string> expected = {
       u"A.html", u"a.html", u"b.html", u"link-to-file.html", u"_x.html", u"Фильм.html"};
   EXPECT_EQ(files_.ListOrdinaryFiles(temp_.root()), expected);
+
+  // Every entry, with what it is: a dot name is hidden whatever it leads to; a link to a file
+  // counts as a file, and a link to a folder or to nothing as no ordinary file.
+  using Kind = FileSystem::EntryKind;
+  const std::vector<std::pair<std::u16string, Kind>> entries = {
+      {u".hidden", Kind::kHidden},
+      {u".hidden-folder", Kind::kHidden},
+      {u".hidden-link.html", Kind::kHidden},
+      {u"A.html", Kind::kOrdinaryFile},
+      {u"a.html", Kind::kOrdinaryFile},
+      {u"b.html", Kind::kOrdinaryFile},
+      {u"broken.html", Kind::kOther},
+      {u"link-to-file.html", Kind::kOrdinaryFile},
+      {u"link-to-folder", Kind::kOther},
+      {u"pipe", Kind::kOther},
+      {u"sub", Kind::kFolder},
+      {u"_x.html", Kind::kOrdinaryFile},
+      {u"Фильм.html", Kind::kOrdinaryFile},
+  };
+  std::vector<std::pair<std::u16string, Kind>> listed;
+  for (const FileSystem::Entry& entry : files_.ListEntries(temp_.root())) {
+    listed.emplace_back(entry.name, entry.kind);
+  }
+  EXPECT_EQ(listed, entries);
 }
 
 TEST_F(FileSystemTest, EmptyFolderListsNothing) {

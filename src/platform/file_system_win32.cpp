@@ -135,18 +135,25 @@ class WindowsFileSystem : public FileSystem {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
 
-  // The listing's attribute mask 0: ordinary files, read-only and archived ones among them;
-  // folders, hidden files and system files are not listed.
-  std::vector<std::u16string> ListOrdinaryFiles(const std::u16string& folder) override {
-    constexpr DWORD kLeftOut =
-        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    std::vector<std::u16string> names;
+  // The listing's attribute mask 0 takes ordinary files, read-only and archived ones among
+  // them; folders, hidden files and system files are the other kinds.
+  std::vector<Entry> ListEntries(const std::u16string& folder) override {
+    std::vector<Entry> entries;
     const int error = ForEachEntry(folder, L"*", [&](const WIN32_FIND_DATAW& data) {
-      if ((data.dwFileAttributes & kLeftOut) == 0) names.push_back(FromWide(data.cFileName));
+      const std::wstring_view name = data.cFileName;
+      if (name == L"." || name == L"..") return;
+      const DWORD attributes = data.dwFileAttributes;
+      EntryKind kind = EntryKind::kOrdinaryFile;
+      if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) {
+        kind = EntryKind::kHidden;
+      } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        kind = EntryKind::kFolder;
+      }
+      entries.push_back({FromWide(name), kind});
     });
     if (error != 0) throw OsError(folder, error);
-    SortInFolderOrder(names);
-    return names;
+    SortInFolderOrder(entries);
+    return entries;
   }
 
   std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) override {

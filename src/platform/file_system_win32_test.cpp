@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/codec.h"
@@ -48,6 +49,20 @@ TEST_F(FileSystemWin32Test, ListsOrdinaryFilesAndLeavesOutHiddenAndSystemFilesAn
   const std::vector<std::u16string> expected = {u"A.html",         u"archived.html", u"b.html",
                                                 u"read-only.html", u"_x.html",       u"Фильм.html"};
   EXPECT_EQ(files_.ListOrdinaryFiles(temp_.root()), expected);
+
+  using Kind = FileSystem::EntryKind;
+  const std::vector<std::pair<std::u16string, Kind>> entries = {
+      {u"A.html", Kind::kOrdinaryFile},         {u"archived.html", Kind::kOrdinaryFile},
+      {u"b.html", Kind::kOrdinaryFile},         {u"hidden.html", Kind::kHidden},
+      {u"read-only.html", Kind::kOrdinaryFile}, {u"sub.html", Kind::kFolder},
+      {u"system.html", Kind::kHidden},          {u"_x.html", Kind::kOrdinaryFile},
+      {u"Фильм.html", Kind::kOrdinaryFile},
+  };
+  std::vector<std::pair<std::u16string, Kind>> listed;
+  for (const FileSystem::Entry& entry : files_.ListEntries(temp_.root())) {
+    listed.emplace_back(entry.name, entry.kind);
+  }
+  EXPECT_EQ(listed, entries);
   SetAttributes(temp_.root() + u"read-only.html", FILE_ATTRIBUTE_NORMAL);
 }
 

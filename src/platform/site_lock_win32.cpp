@@ -60,7 +60,8 @@ SiteLock::Attempt SiteLock::TryLock(const std::u16string& lock_path, Mode mode) 
                     create ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
-      if (!create && error == ERROR_FILE_NOT_FOUND) return {};
+      // No lock file, or no root folder either (which the run itself then reports).
+      if (!create && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) return {};
       if (error == ERROR_ACCESS_DENIED && attempt + 1 < kAttempts) continue;  // being removed
       if (!create && error == ERROR_ACCESS_DENIED) return {};
       throw OsError(lock_path, static_cast<int>(error));

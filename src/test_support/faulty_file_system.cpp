@@ -38,8 +38,8 @@ bool FaultyFileSystem::FolderExists(const std::u16string& path) {
   return FileSystem::Default().FolderExists(path);
 }
 
-std::vector<std::u16string> FaultyFileSystem::ListOrdinaryFiles(const std::u16string& folder) {
-  return FileSystem::Default().ListOrdinaryFiles(folder);
+std::vector<FileSystem::Entry> FaultyFileSystem::ListEntries(const std::u16string& folder) {
+  return FileSystem::Default().ListEntries(folder);
 }
 
 std::unique_ptr<ReadableFile> FaultyFileSystem::OpenForReading(const std::u16string& path) {

@@ -17,7 +17,7 @@ class FaultyFileSystem : public FileSystem {
       : fault_(fault), path_part_(std::move(path_part)) {}
 
   bool FolderExists(const std::u16string& path) override;
-  std::vector<std::u16string> ListOrdinaryFiles(const std::u16string& folder) override;
+  std::vector<Entry> ListEntries(const std::u16string& folder) override;
   std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) override;
   bool HoldsExactly(const std::u16string& path, std::string_view bytes) override;
   std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string& target,
