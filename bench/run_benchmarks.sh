@@ -111,6 +111,11 @@ for ((i = 0; i < runs; i++)); do
     best search-50000-$p "$seconds"
     highest search-50000-$p "$peak_kb"
   done
+  # check reads the same pages with the rules of both commands and writes nothing; it is held to
+  # the time of make-search-file.
+  measure "check 50000" "$cli" check "$site"
+  best check-50000-current "$seconds"
+  highest check-50000-current "$peak_kb"
 done
 
 # "Make Indexes" replacing every page, against reading the pages and writing files of the sizes
@@ -166,6 +171,8 @@ row() {  # COMMAND FILMS KEY FLOOR_KEY RATIO_TARGET (0: none) PEAK_TARGET_MB
 echo "orvandex benchmarks: best of $runs warm runs, locale $LC_ALL, build $build"
 printf '%-22s %6s %9s %9s %7s %8s   %s\n' command films seconds "floor s" ratio "peak MB" target
 row make-search-file 50000 search-50000 cat-50000 1.5 100
+best_seconds[search-50000]=${best_seconds[search-50000-current]}
+row check 50000 check-50000 search-50000 1.5 150
 # The time target of "Make Indexes" is set for the large catalogue; the small one gives the growth.
 row make-indexes 5000 indexes-5000 floor-5000 0 200
 row make-indexes 50000 indexes-50000 floor-50000 1.5 100
@@ -175,7 +182,7 @@ growth=$(awk -v a="${best_seconds[indexes-50000-current]}" -v b="${best_seconds[
 printf '%-22s %6s %9s %9s %7s %8s   %s\n' "make-indexes growth" 50k/5k "" "" "${growth% *}" "" \
   "<= 11x: ${growth#* }"
 [[ $growth == *MISSED ]] && missed=1
-echo "(floors: of make-search-file, cat of every page; of make-indexes, index-floor reading every page and writing files of the sizes make-indexes wrote, every page of the run made stale first; of the unchanged re-run, compare-floor reading every film page and every written page on all cores)"
+echo "(floors: of make-search-file, cat of every page; of check, make-search-file; of make-indexes, index-floor reading every page and writing files of the sizes make-indexes wrote, every page of the run made stale first; of the unchanged re-run, compare-floor reading every film page and every written page on all cores)"
 
 if ((check && missed)); then exit 1; fi
 exit 0

@@ -12,7 +12,8 @@ void DashForEmpty(std::u16string& text, const Collator& collator) {
   if (collator.IsEmpty(text) || collator.Equal(text, u"- ")) text = u"-";
 }
 
-// The rules for one line; `fields` holds what the earlier lines of the page gave.
+}  // namespace
+
 void ApplyFilmPageLine(const PageLine& line, const Collator& collator, FilmPageFields& fields) {
   if (line.empty()) return;
   if (auto title = TitleOfLine(line, collator)) {
@@ -36,8 +37,6 @@ void ApplyFilmPageLine(const PageLine& line, const Collator& collator, FilmPageF
     fields.genre_lines.push_back(std::move(entry));
   }
 }
-
-}  // namespace
 
 LineKeep FilmPageLineKeep(std::u16string_view head, const Collator& collator) {
   if (HasTitleColour(head, collator) || HasDirectorStart(head, collator)) return LineKeep::kWhole;

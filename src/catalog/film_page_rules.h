@@ -34,6 +34,9 @@ struct FilmPageFields {
 // to their first comma, of every other line its first characters.
 LineKeep FilmPageLineKeep(std::u16string_view head, const Collator& collator);
 
+// Applies the rules to one line; `fields` holds what the earlier lines of the page gave.
+void ApplyFilmPageLine(const PageLine& line, const Collator& collator, FilmPageFields& fields);
+
 // Reads `page` line by line and applies the rules to every line in order.
 FilmPageFields ReadFilmPageFields(ReadableFile& page, const Collator& collator);
 

@@ -1,5 +1,6 @@
 // orvandex-cli: the command line front end. It drives the same core commands as the window, for
-// scripts: "make-indexes" builds the site's navigation, "make-search-file" writes "search.txt".
+// scripts: "make-indexes" builds the site's navigation, "make-search-file" writes "search.txt",
+// and "check" reports what the navigation would leave out or show wrongly.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
@@ -9,6 +10,8 @@
 
 #include "catalog/catalog.h"
 #include "catalog/root_folder.h"
+#include "check/site_check.h"
+#include "cli/check_report.h"
 #include "platform/codec.h"
 #include "platform/console.h"
 #include "platform/env.h"
@@ -25,6 +28,7 @@ using orvandex::YieldPoint;
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitFindings = 3;  // check --strict
 
 // Shows how many film pages have been read, on one terminal line that rewrites itself.
 YieldFn ProgressOnTerminal() {
@@ -64,6 +68,19 @@ int main(int argc, char** argv) {
       "make-search-file",
       "Writes ROOT/search.txt: the titles of every sought and every untranslated film.");
   search->add_option("ROOT", root, "the site's root folder (default: the current folder)");
+  auto* check = app.add_subcommand(
+      "check",
+      "Reads every film page of ROOT/files with the rules of both commands and reports, one "
+      "finding a line, what the navigation would leave out or show wrongly. Writes nothing. "
+      "Exit status: 0 when the check ran (with findings or not), 1 on an error (a missing "
+      "files folder, an unreadable page), 2 on a wrong command line, 3 with --strict when "
+      "there are findings.");
+  check->add_option("ROOT", root, "the site's root folder (default: the current folder)");
+  std::string format = "text";
+  check->add_option("--format", format, "text (one finding a line) or json")
+      ->check(CLI::IsMember({"text", "json"}));
+  bool strict = false;
+  check->add_flag("--strict", strict, "exit with status 3 when there are findings");
 
   try {
     // The words as the system holds them: on Windows in UTF-16, so that a Cyrillic path comes
@@ -82,11 +99,18 @@ int main(int argc, char** argv) {
   }
 
   orvandex::Env env = orvandex::Env::Default();
-  orvandex::Catalog catalog;
   const YieldFn progress = ProgressOnTerminal();
   try {
     // A word of the command line is taken byte for byte (bytes that are not UTF-8 included).
     const std::u16string root_folder = RootFolderOf(root, env.collator);
+    if (*check) {
+      const orvandex::CheckReport report = orvandex::CheckSite(root_folder, env);
+      orvandex::WriteStandardOutput(format == "json" ? orvandex::JsonReport(report)
+                                                     : orvandex::TextReport(report));
+      return strict && !report.findings.empty() ? kExitFindings : 0;
+    }
+    // The tables of a run, made only for the command that fills them.
+    orvandex::Catalog catalog;
     if (*indexes) {
       orvandex::IndexSummary summary =
           orvandex::MakeIndexes(root_folder, catalog, env, orvandex::HomePageSettings(), progress);

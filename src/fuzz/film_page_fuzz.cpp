@@ -1,6 +1,7 @@
-// Fuzz target: arbitrary bytes as a film page, through the line rules of both commands. The page
-// is read once as one piece and once in small pieces, and both readings must give the same
-// fields.
+// Fuzz target: arbitrary bytes as a film page, through the line rules of both commands and the
+// check's reading of a page. The page is read once as one piece and once in small pieces, and
+// both readings must give the same fields; the check, which keeps more of each line, must give
+// the fields of "Make Indexes" too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,10 @@
 #include <string_view>
 
 #include "catalog/film_page_rules.h"
+#include "check/findings.h"
+#include "check/page_facts.h"
+#include "check/page_findings.h"
+#include "check/page_read.h"
 #include "platform/codec.h"
 #include "platform/collator.h"
 #include "platform/memory_file.h"
@@ -61,6 +66,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryFile pieces_again(bytes, piece);
   const SearchPageFields search = orvandex::ReadSearchPageFields(whole_again, *collator);
   if (!Same(search, orvandex::ReadSearchPageFields(pieces_again, *collator))) std::abort();
+
+  MemoryFile for_check(bytes, piece);
+  const orvandex::PageFacts facts = orvandex::ReadPageFacts(for_check, *collator);
+  if (!Same(facts.film, fields)) std::abort();
+  orvandex::Findings findings;
+  orvandex::AddPageFindings(u"page.html", facts, *collator, findings);
+  orvandex::PageRead page;
+  if (facts.title_lines > 0) page.SetTitle(facts.film.title, *collator);
+  page.AddNames(facts.film, *collator);
+  const size_t directors = facts.film.director_lines.size();
+  if (page.name_count() != directors + facts.film.genre_lines.size()) std::abort();
+  for (size_t k = 0; k < page.name_count(); ++k) {
+    const std::u16string& text =
+        k < directors ? facts.film.director_lines[k] : facts.film.genre_lines[k - directors];
+    if (page.name(k).text != text) std::abort();
+  }
 
   // What the page writers would do with the fields: encode them for output.
   std::string out = orvandex::EncodeCp1251(fields.title + fields.director + fields.genre);

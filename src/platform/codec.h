@@ -25,8 +25,9 @@ std::optional<unsigned char> Cp1251Code(char16_t c);
 
 // UTF-16 from text given as UTF-8 in the source (fixed texts, test inputs, command-line words).
 std::u16string Utf16(std::string_view utf8);
-// UTF-8 for messages on a terminal.
+// UTF-8 for messages on a terminal; a lone surrogate becomes U+FFFD, so the text stays valid.
 std::string Utf8(std::u16string_view text);
+void AppendUtf8(std::u16string_view text, std::string& out);
 // Appends the UTF-8 form of one code point (a lone surrogate in its three-byte form).
 void AppendUtf8(char32_t c, std::string& out);
 

@@ -37,10 +37,11 @@ bool NeedsPercentEscape(char16_t c) {
 
 constexpr std::u16string_view kAmpersand = u"&amp;";
 
-// The file name as the href of a link writes it: the characters above as "%" and their byte in
-// two upper-case hex digits, "&" as "&amp;" so that it never starts a character reference;
-// every other character as it is.
-std::u16string LinkTarget(std::u16string_view file_name) {
+}  // namespace
+
+// The characters above as "%" and their byte in two upper-case hex digits, "&" as "&amp;" so
+// that it never starts a character reference; every other character as it is.
+std::u16string FilmLinkTarget(std::u16string_view file_name) {
   std::u16string target;
   target.reserve(file_name.size());
   for (char16_t c : file_name) {
@@ -58,8 +59,6 @@ std::u16string LinkTarget(std::u16string_view file_name) {
   return target;
 }
 
-}  // namespace
-
 std::u16string_view PageOpenLine() { return kPageOpenLine; }
 std::u16string_view MetaLine() { return kMetaLine; }
 std::u16string_view PageCloseLine() { return kPageCloseLine; }
@@ -76,7 +75,7 @@ std::u16string FilmLink(std::u16string_view file_name, std::u16string_view title
   const bool plain = std::none_of(file_name.begin(), file_name.end(),
                                   [](char16_t c) { return NeedsPercentEscape(c) || c == u'&'; });
   if (plain) return LineOf({kFilmLinkStart, file_name, kFilmLinkMiddle, title, kFilmLinkEnd});
-  return LineOf({kFilmLinkStart, LinkTarget(file_name), kFilmLinkMiddle, title, kFilmLinkEnd});
+  return LineOf({kFilmLinkStart, FilmLinkTarget(file_name), kFilmLinkMiddle, title, kFilmLinkEnd});
 }
 
 void WritePageHead(OutputFile& page) {

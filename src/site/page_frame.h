@@ -36,6 +36,9 @@ std::u16string ListPageHeading(std::u16string_view x, std::u16string_view headin
 // "?", "%", a control character, "&") are escaped, so the link always leads to the page.
 std::u16string FilmLink(std::u16string_view file_name, std::u16string_view title);
 
+// The file name as the link of FilmLink writes it, after "../files/".
+std::u16string FilmLinkTarget(std::u16string_view file_name);
+
 // Writes PageOpenLine() and MetaLine().
 void WritePageHead(OutputFile& page);
 

@@ -1,0 +1,158 @@
+#include "check/page_findings.h"
+
+#include <algorithm>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "catalog/quality_kind.h"
+#include "platform/codec.h"
+#include "site/page_frame.h"
+
+namespace orvandex {
+
+namespace {
+
+// The codes of the quality line besides "0" and "1": the media that the home page's legend
+// names (DVD, compact discs, Xvid on DVD, SVHS, VHS). The legend writes the compact discs' code
+// as the Cyrillic "С"; the Latin "C" looks the same and is taken too.
+constexpr std::u16string_view kKnownQualityCodes[] = {u"0", u"1", u"D", u"С",
+                                                      u"C", u"X", u"S", u"B"};
+constexpr std::u16string_view kKnownQualityCodesText = u"0, 1, D, C, X, S, B";
+
+// What the director or genre rule gives for an empty text.
+constexpr std::u16string_view kDash = u"-";
+
+std::u16string_view ListPageOf(QualityKind kind) {
+  return kind == QualityKind::kSought ? u"the sought films page" : u"the untranslated films page";
+}
+
+}  // namespace
+
+void AddPageFindings(const std::u16string& file, const PageFacts& facts, const Collator& collator,
+                     Findings& findings) {
+  const FilmPageFields& film = facts.film;
+  std::vector<QualityKind> kinds;
+  for (const auto& quality : film.quality_lines)
+    kinds.push_back(QualityKindOf(quality.code, collator));
+  std::set<QualityKind> listed_on;
+  for (QualityKind kind : kinds) {
+    if (kind != QualityKind::kInCollection) listed_on.insert(kind);
+  }
+
+  if (facts.title_lines == 0) {
+    std::u16string detail = u"no title line: the film is on no letter page";
+    for (QualityKind kind : listed_on) {
+      detail +=
+          u", and its line on " + std::u16string(ListPageOf(kind)) + u" has an empty link text";
+    }
+    findings.Add(FindingKind::kNoTitle, file, detail);
+  } else {
+    for (size_t q = 0; q < film.quality_lines.size(); ++q) {
+      if (kinds[q] == QualityKind::kInCollection || !film.quality_lines[q].title.empty()) continue;
+      findings.Add(FindingKind::kQualityBeforeTitle, file,
+                   u"the quality line comes before the title line: its line on " +
+                       std::u16string(ListPageOf(kinds[q])) + u" has an empty link text");
+      break;
+    }
+  }
+
+  if (film.quality_lines.empty()) {
+    findings.Add(FindingKind::kNoQuality, file,
+                 u"no quality line: the film counts as one of the collection and is on neither "
+                 u"the sought nor the untranslated films page");
+  } else {
+    bool known = false;
+    for (std::u16string_view code : kKnownQualityCodes)
+      known = known || collator.Equal(film.quality, code);
+    if (!known) {
+      findings.Add(FindingKind::kUnknownQuality, file,
+                   u"the quality code " + Quoted(film.quality) + u" is none of " +
+                       std::u16string(kKnownQualityCodesText) +
+                       u": the film counts as one of the collection");
+    }
+  }
+
+  if (film.director_lines.empty()) {
+    findings.Add(FindingKind::kNoDirector, file,
+                 u"no director line: the film is on no director page");
+  } else if (std::any_of(film.director_lines.begin(), film.director_lines.end(),
+                         [](const std::u16string& d) { return d == kDash; })) {
+    findings.Add(FindingKind::kEmptyDirector, file,
+                 u"the director line gives \"-\": the film is listed under the director \"-\"");
+  }
+
+  if (film.genre_lines.empty()) {
+    findings.Add(FindingKind::kNoGenre, file, u"no genre line: the film is on no genre page");
+  } else {
+    for (const std::u16string& genre : facts.genres_without_comma) {
+      findings.Add(FindingKind::kGenreWithoutComma, file,
+                   u"the genre line has no comma from position 19 on: the genre is taken as " +
+                       Quoted(genre));
+    }
+    if (std::any_of(film.genre_lines.begin(), film.genre_lines.end(),
+                    [](const std::u16string& g) { return g == kDash; })) {
+      findings.Add(FindingKind::kEmptyGenre, file,
+                   u"the genre line gives \"-\": the film is listed under the genre \"-\"");
+    }
+  }
+
+  if (facts.title_lines > 1) {
+    findings.Add(FindingKind::kRepeatedField, file,
+                 Utf16(std::to_string(facts.title_lines)) +
+                     u" title lines: the last one gives the title " + Quoted(film.title) +
+                     u", which replaces the titles before it");
+  }
+  if (film.quality_lines.size() > 1) {
+    const size_t listings = static_cast<size_t>(std::count_if(
+        kinds.begin(), kinds.end(), [](QualityKind k) { return k != QualityKind::kInCollection; }));
+    std::u16string detail = Utf16(std::to_string(film.quality_lines.size())) + u" quality lines: ";
+    if (listings > 1) {
+      detail += u"the film is listed " + Utf16(std::to_string(listings)) +
+                u" times on the sought and untranslated films pages";
+    } else {
+      detail += u"the code of the last one, " + Quoted(film.quality) + u", counts";
+    }
+    findings.Add(FindingKind::kRepeatedField, file, detail);
+  }
+  const auto repeated_names = [&](const std::vector<std::u16string>& lines,
+                                  std::u16string_view field) {
+    if (lines.size() < 2) return;
+    std::u16string texts;
+    for (size_t k = 0; k < lines.size(); ++k) {
+      if (k > 0) texts += k + 1 == lines.size() ? u" and " : u", ";
+      texts += Quoted(lines[k]);
+    }
+    findings.Add(FindingKind::kRepeatedField, file,
+                 Utf16(std::to_string(lines.size())) + u" " + std::u16string(field) + u" lines: " +
+                     texts + u" all go into the " + std::u16string(field) +
+                     u" list, and the film is listed under " + Quoted(lines.back()) + u" only");
+  };
+  repeated_names(film.director_lines, u"director");
+  repeated_names(film.genre_lines, u"genre");
+
+  if (!listed_on.empty()) {
+    for (const auto& dropped : facts.dropped_second_titles) {
+      findings.Add(FindingKind::kSecondTitleDropped, file,
+                   u"the second-title line holds " + Quoted(dropped.text) + u" but is " +
+                       Utf16(std::to_string(dropped.line_length)) +
+                       u" characters long, and a second title needs 55: search.txt lists an "
+                       u"empty second title");
+    }
+  }
+
+  const bool outside_code_page =
+      std::any_of(file.begin(), file.end(), [](char16_t c) { return !Cp1251Code(c).has_value(); });
+  if (outside_code_page) {
+    findings.Add(FindingKind::kNameOutsideCodePage, file,
+                 u"the name has characters outside Windows-1251: the pages write it as " +
+                     Quoted(DecodeCp1251(EncodeCp1251(file))));
+  }
+  const std::u16string link = FilmLinkTarget(file);
+  if (link != file) {
+    findings.Add(FindingKind::kNameEscaped, file,
+                 u"the links to the page write its name as " + Quoted(link));
+  }
+}
+
+}  // namespace orvandex

@@ -1,0 +1,286 @@
+#include "check/site_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <thread>
+#include <unordered_set>
+
+#include "catalog/film_table.h"
+#include "catalog/folder_scan.h"
+#include "catalog/reading_pass.h"
+#include "catalog/site_run_lock.h"
+#include "check/findings.h"
+#include "check/key_numbers.h"
+#include "check/page_facts.h"
+#include "check/page_findings.h"
+#include "check/page_read.h"
+#include "platform/codec.h"
+#include "platform/site_lock.h"
+
+namespace orvandex {
+
+namespace {
+
+constexpr std::array<std::string_view, kFindingKindCount> kKindNames = {
+    "no-title",
+    "quality-before-title",
+    "no-quality",
+    "unknown-quality",
+    "no-director",
+    "empty-director",
+    "no-genre",
+    "genre-without-comma",
+    "empty-genre",
+    "repeated-field",
+    "second-title-dropped",
+    "name-outside-code-page",
+    "name-escaped",
+    "left-out",
+    "similar-directors",
+    "similar-genres",
+    "same-title",
+};
+
+// How many of the other pages with the same title a same-title finding names; it counts the rest.
+constexpr size_t kSameTitleOthersNamed = 5;
+
+std::u16string FilmsText(size_t n) {
+  return Utf16(std::to_string(n)) + (n == 1 ? u" film" : u" films");
+}
+
+// The items of each number that two or more items have (`number` gives the number of each item,
+// below `count`), in the order of the numbers, each group's items in ascending order.
+std::vector<std::vector<uint32_t>> GroupsOfTwoOrMore(const std::vector<uint32_t>& number,
+                                                     size_t count) {
+  std::vector<uint32_t> size(count);
+  for (uint32_t n : number) ++size[n];
+  std::vector<int> group_of(count, -1);
+  std::vector<std::vector<uint32_t>> groups;
+  for (size_t n = 0; n < count; ++n) {
+    if (size[n] > 1) {
+      group_of[n] = static_cast<int>(groups.size());
+      groups.emplace_back().reserve(size[n]);
+    }
+  }
+  for (size_t item = 0; item < number.size(); ++item) {
+    const int group = group_of[number[item]];
+    if (group >= 0) groups[group].push_back(static_cast<uint32_t>(item));
+  }
+  return groups;
+}
+
+// The entries of the film folder that are read as no film page.
+void CheckLeftOut(const std::vector<FileSystem::Entry>& entries, const Collator& collator,
+                  Findings& findings) {
+  for (const FileSystem::Entry& entry : entries) {
+    std::u16string_view why;
+    switch (entry.kind) {
+      case FileSystem::EntryKind::kOrdinaryFile:
+        switch (LeftOutByName(entry.name, collator)) {
+          case LeftOutName::kNone: continue;
+          case LeftOutName::kFolderName: why = u"a name that reads as \".\" or \"..\""; break;
+          case LeftOutName::kExcludedStart: why = u"a name beginning with \"_\""; break;
+        }
+        break;
+      case FileSystem::EntryKind::kHidden: why = u"a hidden or system file"; break;
+      case FileSystem::EntryKind::kFolder: why = u"a sub-folder"; break;
+      case FileSystem::EntryKind::kOther: why = u"not an ordinary file"; break;
+    }
+    findings.Add(FindingKind::kLeftOut, entry.name,
+                 std::u16string(why) + u": not read as a film page");
+  }
+}
+
+// One director or genre line of a site: its entry in the navigation (the number of its
+// collation key) and where it is.
+struct NameLine {
+  uint32_t entry;
+  int row;
+  uint32_t k;  // its index among the page's names
+};
+
+// Directors (or genres) that the navigation keeps apart but a reader takes for one name: one
+// finding for each page that holds one of them. `lines` are the lines of this kind in reading
+// order, with entries numbered below `entry_count`.
+void CheckSimilarNames(FindingKind kind, std::u16string_view pages_word,
+                       const std::vector<PageRead>& pages, const std::vector<NameLine>& lines,
+                       size_t entry_count, const FilmTable& films, Findings& findings) {
+  if (lines.empty()) return;
+  const auto name = [&](size_t line) { return pages[lines[line].row].name(lines[line].k); };
+
+  // An entry shows the earliest of its texts, unless the text appended last of all is one of
+  // them, as the name list does; a film is listed under its last line's text.
+  struct Entry {
+    size_t shown = SIZE_MAX;  // the line whose text the entry shows
+    size_t films = 0;
+  };
+  std::vector<Entry> entries(entry_count);
+  for (size_t line = 0; line < lines.size(); ++line) {
+    Entry& entry = entries[lines[line].entry];
+    if (entry.shown == SIZE_MAX) entry.shown = line;
+    if (line + 1 == lines.size() || lines[line + 1].row != lines[line].row) ++entry.films;
+  }
+  entries[lines.back().entry].shown = lines.size() - 1;
+
+  // The entries by how a reader takes them; two or more entries taken as one are a finding.
+  KeyNumbers folded;
+  std::vector<uint32_t> folded_of(entry_count);
+  for (size_t e = 0; e < entry_count; ++e) {
+    const PageRead::Name shown = name(entries[e].shown);
+    folded_of[e] = folded.NumberOf(shown.folded_hash, shown.folded_key);
+  }
+  std::vector<std::vector<uint32_t>> groups = GroupsOfTwoOrMore(folded_of, folded.count());
+  if (groups.empty()) return;
+  // The groups in the collation's order of the folded texts, each in that of its texts.
+  const auto shown = [&](uint32_t e) { return name(entries[e].shown); };
+  for (std::vector<uint32_t>& group : groups) {
+    std::sort(group.begin(), group.end(),
+              [&](uint32_t a, uint32_t b) { return shown(a).key < shown(b).key; });
+  }
+  std::sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
+    return shown(a.front()).folded_key < shown(b.front()).folded_key;
+  });
+  std::vector<int> group_of(entry_count, -1);
+  std::vector<std::u16string> details;
+  for (const std::vector<uint32_t>& group : groups) {
+    std::u16string detail;
+    for (uint32_t e : group) {
+      if (!detail.empty()) detail += u", ";
+      detail += Quoted(shown(e).text) + u" (" + FilmsText(entries[e].films) + u")";
+      group_of[e] = static_cast<int>(details.size());
+    }
+    details.push_back(detail + u": the " + std::u16string(pages_word) +
+                      u" pages keep apart what reads as one name");
+  }
+
+  std::vector<int> of_page;
+  for (size_t line = 0; line < lines.size(); ++line) {
+    if (group_of[lines[line].entry] >= 0) of_page.push_back(group_of[lines[line].entry]);
+    if (line + 1 < lines.size() && lines[line + 1].row == lines[line].row) continue;
+    std::sort(of_page.begin(), of_page.end());
+    of_page.erase(std::unique(of_page.begin(), of_page.end()), of_page.end());
+    for (int g : of_page) findings.Add(kind, films.row(lines[line].row).file_name, details[g]);
+    of_page.clear();
+  }
+}
+
+// A page with a title line: the number of its title's collation key, and its row.
+struct TitleLine {
+  uint32_t title;
+  int row;
+};
+
+// Pages with the same title, in the text comparison: one finding for each of them, naming the
+// others (the first few of a large group). `titles` are the pages with a title line, in row
+// order, with titles numbered below `title_count`.
+void CheckSameTitles(const std::vector<TitleLine>& titles, size_t title_count,
+                     const FilmTable& films, Findings& findings) {
+  std::vector<uint32_t> title_of(titles.size());
+  for (size_t t = 0; t < titles.size(); ++t) title_of[t] = titles[t].title;
+  const std::vector<std::vector<uint32_t>> groups = GroupsOfTwoOrMore(title_of, title_count);
+  std::vector<int> group_of(titles.size(), -1);
+  for (size_t g = 0; g < groups.size(); ++g) {
+    for (uint32_t t : groups[g]) group_of[t] = static_cast<int>(g);
+  }
+  for (size_t t = 0; t < titles.size(); ++t) {
+    if (group_of[t] < 0) continue;
+    const int i = titles[t].row;
+    std::u16string others;
+    size_t named = 0;
+    for (uint32_t other : groups[group_of[t]]) {
+      if (other == t || named == kSameTitleOthersNamed) continue;
+      if (named > 0) others += u", ";
+      others += films.row(titles[other].row).file_name;
+      ++named;
+    }
+    const size_t unnamed = groups[group_of[t]].size() - 1 - named;
+    if (unnamed > 0) {
+      others += u" and " + Utf16(std::to_string(unnamed)) +
+                (unnamed == 1 ? u" other page" : u" other pages");
+    }
+    findings.Add(FindingKind::kSameTitle, films.row(i).file_name,
+                 u"the same title, " + Quoted(films.row(i).title) + u", as " + others);
+  }
+}
+
+}  // namespace
+
+std::string_view FindingKindName(FindingKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
+
+CheckReport CheckSite(const std::u16string& root_folder, const Env& env) {
+  CheckReport report;
+  const SiteLock::Attempt lock =
+      SiteLock::TryLock(SiteLockPath(root_folder), SiteLock::Mode::kExisting);
+  report.read_without_lock = lock.held_elsewhere;
+
+  FilmTable films;
+  std::vector<FileSystem::Entry> listing;
+  ScanFilmFolder(root_folder, env, films, &listing);
+  const int count = films.count();
+  report.page_count = count;
+
+  // Each page is read and checked by itself on a worker, which keeps what the checks across
+  // pages compare and drops the rest of the page's facts.
+  const Collator& collator = env.collator;
+  std::vector<PageRead> pages(count + 1);
+  Findings findings;
+  KeyNumbers director_entries;
+  KeyNumbers genre_entries;
+  KeyNumbers title_numbers;
+  std::vector<NameLine> directors;
+  std::vector<NameLine> genres;
+  std::vector<TitleLine> titles;
+  ReadFilmPagesInRowOrder(
+      FilmFolder(root_folder), films, env, nullptr,
+      [&](int i, ReadableFile& file) {
+        const PageFacts facts = ReadPageFacts(file, collator);
+        PageRead& page = pages[i];
+        Findings own;
+        AddPageFindings(films.row(i).file_name, facts, collator, own);
+        page.findings = own.InOrder();
+        if (facts.title_lines > 0) page.SetTitle(facts.film.title, collator);
+        page.AddNames(facts.film, collator);
+        films.row(i).title = facts.film.title;
+      },
+      // In row order, while the workers read on: the page's own findings go into the report,
+      // and its titles and names are numbered by their keys for the checks across pages.
+      [&](int i) {
+        PageRead& page = pages[i];
+        for (Finding& finding : page.findings) findings.Add(std::move(finding));
+        page.findings = {};
+        for (size_t k = 0; k < page.name_count(); ++k) {
+          const PageRead::Name name = page.name(k);
+          const bool director = k < page.director_count();
+          const uint32_t entry =
+              (director ? director_entries : genre_entries).NumberOf(name.key_hash, name.key);
+          (director ? directors : genres).push_back({entry, i, static_cast<uint32_t>(k)});
+        }
+        if (page.has_title()) {
+          titles.push_back({title_numbers.NumberOf(page.title_hash(), page.title_key()), i});
+        }
+      });
+
+  CheckLeftOut(listing, collator, findings);
+  // The checks across pages are independent, and each adds findings of its own kind only.
+  std::thread genre_check([&] {
+    CheckSimilarNames(FindingKind::kSimilarGenres, u"genre", pages, genres, genre_entries.count(),
+                      films, findings);
+  });
+  std::thread title_check([&] { CheckSameTitles(titles, title_numbers.count(), films, findings); });
+  CheckSimilarNames(FindingKind::kSimilarDirectors, u"director", pages, directors,
+                    director_entries.count(), films, findings);
+  genre_check.join();
+  title_check.join();
+
+  report.findings = findings.InOrder();
+  std::unordered_set<std::u16string> pages_with_findings;
+  for (const Finding& finding : report.findings) {
+    if (finding.kind != FindingKind::kLeftOut) pages_with_findings.insert(finding.file);
+  }
+  report.pages_with_findings = static_cast<int>(pages_with_findings.size());
+  return report;
+}
+
+}  // namespace orvandex

@@ -1,0 +1,59 @@
+// CheckSite: what the navigation of a site would leave out or show wrongly, found before a run
+// with the very rules of "Make Indexes" and "Make search file": every film page is read once and
+// nothing is written.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/env.h"
+
+namespace orvandex {
+
+// In the order of the report.
+enum class FindingKind {
+  kNoTitle,
+  kQualityBeforeTitle,
+  kNoQuality,
+  kUnknownQuality,
+  kNoDirector,
+  kEmptyDirector,
+  kNoGenre,
+  kGenreWithoutComma,
+  kEmptyGenre,
+  kRepeatedField,
+  kSecondTitleDropped,
+  kNameOutsideCodePage,
+  kNameEscaped,
+  kLeftOut,
+  kSimilarDirectors,
+  kSimilarGenres,
+  kSameTitle,
+};
+inline constexpr size_t kFindingKindCount = static_cast<size_t>(FindingKind::kSameTitle) + 1;
+
+// The kind as the report names it: "no-title", "quality-before-title", ...
+std::string_view FindingKindName(FindingKind kind);
+
+struct Finding {
+  std::u16string file;  // the name as the scan lists it
+  FindingKind kind;
+  std::u16string detail;  // what the navigation does with it, in plain words
+};
+
+struct CheckReport {
+  // Grouped by kind in the order of FindingKind; inside a kind, the files in the scan's order
+  // (entries that are no film page in the order of the folder's listing).
+  std::vector<Finding> findings;
+  int page_count = 0;           // film pages read
+  int pages_with_findings = 0;  // film pages with at least one finding (left-out entries are none)
+  bool read_without_lock = false;  // another run held the site's lock; the pages were read anyway
+};
+
+// REQUIRES: `root_folder` is normalised (NormalizeRootFolder). Takes the site's lock only where
+// it can without waiting or writing. Throws Error when the film folder is missing or cannot be
+// listed, or a page cannot be read.
+CheckReport CheckSite(const std::u16string& root_folder, const Env& env);
+
+}  // namespace orvandex

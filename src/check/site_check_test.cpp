@@ -1,0 +1,350 @@
+#include "check/site_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "catalog/site_run_lock.h"
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/site_lock.h"
+#include "test_support/faulty_file_system.h"
+#include "test_support/film_page.h"
+#include "test_support/temp_folder.h"
+
+namespace orvandex {
+namespace {
+
+using testing::DirectorLine;
+using testing::FaultyFileSystem;
+using testing::GenreLine;
+using testing::PageBytes;
+using testing::QualityLine;
+using testing::SecondTitleLine;
+using testing::TempFolder;
+using testing::TitleLine;
+
+namespace fs = std::filesystem;
+
+// One finding as the report line shows it: "FILE: KIND: detail".
+std::vector<std::string> Lines(const CheckReport& report) {
+  std::vector<std::string> lines;
+  for (const Finding& f : report.findings) {
+    lines.push_back(Utf8(f.file) + ": " + std::string(FindingKindName(f.kind)) + ": " +
+                    Utf8(f.detail));
+  }
+  return lines;
+}
+
+class SiteCheckTest : public ::testing::Test {
+ protected:
+  SiteCheckTest() { site_.MakeFolder("files"); }
+
+  void AddPage(const std::string& name, std::initializer_list<std::u16string_view> lines) {
+    site_.Write("files/" + name, PageBytes(lines));
+  }
+  CheckReport Check() {
+    const Env env{FileSystem::Default(), *collator_, Clock::Default()};
+    return CheckSite(site_.root(), env);
+  }
+
+  TempFolder site_;
+  std::unique_ptr<Collator> collator_ = Collator::ForLocale("ru_RU");
+};
+
+// A page with every line in its place.
+const std::u16string kClean[] = {TitleLine(u"СОЛЯРИС"), SecondTitleLine(u"Solaris"),
+                                 QualityLine(u"D"), DirectorLine(u"Андрей Тарковский"),
+                                 GenreLine(u"Фантастика")};
+
+TEST_F(SiteCheckTest, CleanPageGivesNoFinding) {
+  AddPage("clean.html", {kClean[0], kClean[1], kClean[2], kClean[3], kClean[4]});
+  const CheckReport report = Check();
+  EXPECT_TRUE(report.findings.empty()) << Lines(report)[0];
+  EXPECT_EQ(report.page_count, 1);
+  EXPECT_EQ(report.pages_with_findings, 0);
+  EXPECT_FALSE(report.read_without_lock);
+}
+
+// Each kind of finding that a page gives by itself, from a small page that shows it.
+TEST_F(SiteCheckTest, EachPageFindingFromAPageThatShowsIt) {
+  const std::u16string title = TitleLine(u"ФИЛЬМ");
+  const std::u16string director = DirectorLine(u"Режиссер");
+  const std::u16string genre = GenreLine(u"Драма");
+  struct Case {
+    const char* name;
+    std::vector<std::u16string> lines;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"no_title.html",
+       {QualityLine(u"0"), director, genre},
+       {"no_title.html: no-title: no title line: the film is on no letter page, and its line on "
+        "the sought films page has an empty link text"}},
+      {"quality_first.html",
+       {QualityLine(u"1"), title, director, genre},
+       {"quality_first.html: quality-before-title: the quality line comes before the title "
+        "line: its line on the untranslated films page has an empty link text"}},
+      {"no_quality.html",
+       {title, director, genre},
+       {"no_quality.html: no-quality: no quality line: the film counts as one of the collection "
+        "and is on neither the sought nor the untranslated films page"}},
+      {"odd_quality.html",
+       {title, QualityLine(u"Z"), director, genre},
+       {"odd_quality.html: unknown-quality: the quality code \"Z\" is none of 0, 1, D, C, X, S, "
+        "B: the film counts as one of the collection"}},
+      {"cyrillic_c.html", {title, QualityLine(u"С"), director, genre}, {}},
+      {"no_director.html",
+       {title, QualityLine(u"D"), genre},
+       {"no_director.html: no-director: no director line: the film is on no director page"}},
+      {"empty_director.html",
+       {title, QualityLine(u"D"), u"<p><strong>Режиссер:</strong> </p>", genre},
+       {"empty_director.html: empty-director: the director line gives \"-\": the film is listed "
+        "under the director \"-\""}},
+      {"no_genre.html",
+       {title, QualityLine(u"D"), director},
+       {"no_genre.html: no-genre: no genre line: the film is on no genre page"}},
+      {"genre_without_comma.html",
+       {title, QualityLine(u"D"), director, u"<p><font size=\"1\">Драма США 1999</font></p>"},
+       {"genre_without_comma.html: genre-without-comma: the genre line has no comma from "
+        "position 19 on: the genre is taken as \"Драма США 1999\""}},
+      {"empty_genre.html",
+       {title, QualityLine(u"D"), director, u"<p><font size=\"1\">, США, 1999</font></p>"},
+       {"empty_genre.html: empty-genre: the genre line gives \"-\": the film is listed under the "
+        "genre \"-\""}},
+      {"two_titles.html",
+       {title, TitleLine(u"ДРУГОЙ"), QualityLine(u"D"), director, genre},
+       {"two_titles.html: repeated-field: 2 title lines: the last one gives the title "
+        "\"ДРУГОЙ\", which replaces the titles before it"}},
+      {"two_listings.html",
+       {title, QualityLine(u"0"), QualityLine(u"1"), director, genre},
+       {"two_listings.html: repeated-field: 2 quality lines: the film is listed 2 times on the "
+        "sought and untranslated films pages"}},
+      {"two_codes.html",
+       {title, QualityLine(u"0"), QualityLine(u"D"), director, genre},
+       {"two_codes.html: repeated-field: 2 quality lines: the code of the last one, \"D\", "
+        "counts"}},
+      {"two_directors.html",
+       {title, QualityLine(u"D"), DirectorLine(u"Первый"), DirectorLine(u"Второй"), genre},
+       {"two_directors.html: repeated-field: 2 director lines: \"Первый\" and \"Второй\" all go "
+        "into the director list, and the film is listed under \"Второй\" only"}},
+      {"short_second_title.html",
+       {title, u"<p><font size=\"3\" color=\"#008000\">Ab</font></p>", QualityLine(u"0"), director,
+        genre},
+       {"short_second_title.html: second-title-dropped: the second-title line holds \"Ab\" but "
+        "is 47 characters long, and a second title needs 55: search.txt lists an empty second "
+        "title"}},
+      // Dropped in a film of the collection too, but search.txt does not list it.
+      {"collection_short.html",
+       {title, u"<p><font size=\"3\" color=\"#008000\">Ab</font></p>", QualityLine(u"D"), director,
+        genre},
+       {}},
+      {"фильм\u4E2D.html",
+       {title, QualityLine(u"D"), director, genre},
+       {"фильм\u4E2D.html: name-outside-code-page: the name has characters outside "
+        "Windows-1251: the pages write it as \"фильм&#20013;.html\""}},
+      {"part#2.html",
+       {title, QualityLine(u"D"), director, genre},
+       {"part#2.html: name-escaped: the links to the page write its name as \"part%232.html\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder one;
+    one.MakeFolder("files");
+    std::string bytes;
+    for (const auto& line : c.lines) bytes += PageBytes({line});
+    one.Write(std::string("files/") + c.name, bytes);
+    const Env env{FileSystem::Default(), *collator_, Clock::Default()};
+    const CheckReport report = CheckSite(one.root(), env);
+    EXPECT_EQ(Lines(report), c.expected);
+    EXPECT_EQ(report.pages_with_findings, c.expected.empty() ? 0 : 1);
+  }
+}
+
+TEST_F(SiteCheckTest, EntriesThatAreNoFilmPagesAreLeftOut) {
+  AddPage("film.html", {kClean[0], kClean[1], kClean[2], kClean[3], kClean[4]});
+  site_.Write("files/_template.html", "t");
+  site_.MakeFolder("files/covers");
+  const CheckReport report = Check();
+  EXPECT_EQ(Lines(report),
+            (std::vector<std::string>{
+                "covers: left-out: a sub-folder: not read as a film page",
+                "_template.html: left-out: a name beginning with \"_\": not read as a film page",
+            }));
+  EXPECT_EQ(report.page_count, 1);
+  EXPECT_EQ(report.pages_with_findings, 0);
+}
+
+// Texts that a reader takes for one name: equal once blanks, Ё and dashes are folded. (The minus
+// sign has no Windows-1251 byte, so no page can hold it.)
+TEST_F(SiteCheckTest, SimilarNamesAreFoldedAsAReaderReadsThem) {
+  struct Case {
+    const char16_t* a;
+    const char16_t* b;
+    bool similar;
+  };
+  const Case cases[] = {
+      {u"Андрей Тарковский", u"Андрей  Тарковский", true},      // two blanks
+      {u"Андрей Тарковский", u"Андрей\u00A0Тарковский", true},  // a no-break blank
+      {u"Андрей Тарковский", u" Андрей Тарковский ", true},     // blanks at the ends
+      {u"Пётр Тодоровский", u"Петр Тодоровский", true},         // Ё read as Е
+      {u"Жан-Люк Годар", u"Жан\u2013Люк Годар", true},          // en dash
+      {u"Жан-Люк Годар", u"Жан\u2014Люк Годар", true},          // em dash
+      {u"Андрей Тарковский", u"андрей тарковский", false},      // one entry already
+      {u"Андрей Тарковский", u"Арсений Тарковский", false},     // another name
+      {u"Жан-Люк Годар", u"Жан Люк Годар", false},              // a dash is no blank
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.a) + " / " + Utf8(c.b));
+    TempFolder one;
+    one.MakeFolder("files");
+    one.Write("files/a.html", PageBytes({TitleLine(u"ПЕРВЫЙ"), QualityLine(u"D"), DirectorLine(c.a),
+                                         GenreLine(c.a)}));
+    one.Write("files/b.html", PageBytes({TitleLine(u"ВТОРОЙ"), QualityLine(u"D"), DirectorLine(c.b),
+                                         GenreLine(c.b)}));
+    const Env env{FileSystem::Default(), *collator_, Clock::Default()};
+    const CheckReport report = CheckSite(one.root(), env);
+    std::map<FindingKind, int> kinds;
+    for (const Finding& f : report.findings) ++kinds[f.kind];
+    // A pair that the collation takes as one text already is one entry of the navigation (as
+    // ICU takes the no-break blank): nothing to report.
+    const int expected = c.similar && !collator_->Equal(c.a, c.b) ? 2 : 0;
+    EXPECT_EQ(kinds[FindingKind::kSimilarDirectors], expected);
+    EXPECT_EQ(kinds[FindingKind::kSimilarGenres], expected);
+  }
+}
+
+TEST_F(SiteCheckTest, FindingsComeByKindAndInTheScansOrder) {
+  AddPage("b.html", {TitleLine(u"ГАМЛЕТ"), QualityLine(u"D"), DirectorLine(u"Григорий  Козинцев"),
+                     GenreLine(u"Драма")});
+  AddPage("a.html", {TitleLine(u"ГАМЛЕТ"), QualityLine(u"D"), DirectorLine(u"Григорий Козинцев"),
+                     GenreLine(u"Драма")});
+  AddPage("c.html", {TitleLine(u"КОРОЛЬ ЛИР"), QualityLine(u"D"), GenreLine(u"Драма")});
+  AddPage("d.html", {TitleLine(u"ОТЕЛЛО"), DirectorLine(u"Сергей Юткевич"), GenreLine(u"Драма")});
+  const CheckReport report = Check();
+  const std::string similar =
+      ": similar-directors: \"Григорий  Козинцев\" (1 film), \"Григорий Козинцев\" (1 film): the "
+      "director pages keep apart what reads as one name";
+  EXPECT_EQ(Lines(report),
+            (std::vector<std::string>{
+                "d.html: no-quality: no quality line: the film counts as one of the collection "
+                "and is on neither the sought nor the untranslated films page",
+                "c.html: no-director: no director line: the film is on no director page",
+                "a.html" + similar,
+                "b.html" + similar,
+                "a.html: same-title: the same title, \"ГАМЛЕТ\", as b.html",
+                "b.html: same-title: the same title, \"ГАМЛЕТ\", as a.html",
+            }));
+  EXPECT_EQ(report.page_count, 4);
+  EXPECT_EQ(report.pages_with_findings, 4);
+}
+
+// Texts that the collation already takes as one are one entry: its films are counted together,
+// and it shows the text that its director page shows: the earliest, unless the director line
+// read last of all is one of them.
+TEST_F(SiteCheckTest, SimilarNamesCountTheFilmsOfAnEntry) {
+  struct Case {
+    std::vector<std::u16string> directors;  // of a.html, b.html, c.html
+    std::string shown;                      // the text of the entry of two films
+  };
+  const Case cases[] = {
+      {{u"Андрей Тарковский", u"андрей тарковский", u"Андрей  Тарковский"}, "Андрей Тарковский"},
+      {{u"Андрей Тарковский", u"Андрей  Тарковский", u"андрей тарковский"}, "андрей тарковский"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    TempFolder one;
+    one.MakeFolder("files");
+    const char* names[] = {"a.html", "b.html", "c.html"};
+    for (int k = 0; k < 3; ++k) {
+      one.Write(std::string("files/") + names[k],
+                PageBytes({TitleLine(Utf16(names[k])), QualityLine(u"D"),
+                           DirectorLine(c.directors[k]), GenreLine(u"Драма")}));
+    }
+    const Env env{FileSystem::Default(), *collator_, Clock::Default()};
+    const std::string similar = ": similar-directors: \"Андрей  Тарковский\" (1 film), \"" +
+                                c.shown +
+                                "\" (2 films): the director pages keep apart what reads as one "
+                                "name";
+    EXPECT_EQ(
+        Lines(CheckSite(one.root(), env)),
+        (std::vector<std::string>{"a.html" + similar, "b.html" + similar, "c.html" + similar}));
+  }
+}
+
+// A large group of pages with one title: each finding names the first five others and counts
+// the rest.
+TEST_F(SiteCheckTest, SameTitleNamesTheFirstOthersOfALargeGroup) {
+  for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h"}) {
+    AddPage(std::string(name) + ".html", {TitleLine(u"ГАМЛЕТ"), QualityLine(u"D"),
+                                          DirectorLine(u"Режиссер"), GenreLine(u"Драма")});
+  }
+  const std::vector<std::string> lines = Lines(Check());
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0],
+            "a.html: same-title: the same title, \"ГАМЛЕТ\", as b.html, c.html, d.html, e.html, "
+            "f.html and 2 other pages");
+  EXPECT_EQ(lines[7],
+            "h.html: same-title: the same title, \"ГАМЛЕТ\", as a.html, b.html, c.html, d.html, "
+            "e.html and 2 other pages");
+}
+
+TEST_F(SiteCheckTest, WritesNothingAndNeedsNoIndexFolder) {
+  AddPage("a.html", {TitleLine(u"ПЕРВЫЙ"), QualityLine(u"0")});
+  AddPage("b.html", {kClean[0], kClean[1], kClean[2], kClean[3], kClean[4]});
+  const auto listing = [&] {
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(site_.path())) {
+      entries.push_back(entry.path().generic_string() + " " +
+                        std::to_string(entry.last_write_time().time_since_epoch().count()));
+    }
+    entries.push_back(std::to_string(fs::last_write_time(site_.path()).time_since_epoch().count()));
+    return entries;
+  };
+  const auto before = listing();
+  const std::string contents = site_.Snapshot();
+  Check();
+  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(site_.Snapshot(), contents);
+}
+
+TEST_F(SiteCheckTest, MissingFilmFolderIsAnError) {
+  TempFolder bare;
+  const Env env{FileSystem::Default(), *collator_, Clock::Default()};
+  EXPECT_THROW(CheckSite(bare.root(), env), Error);
+}
+
+TEST_F(SiteCheckTest, UnreadablePageIsAnErrorNamingIt) {
+  AddPage("a.html", {kClean[0], kClean[1], kClean[2], kClean[3], kClean[4]});
+  AddPage("b.html", {kClean[0], kClean[1], kClean[2], kClean[3], kClean[4]});
+  FaultyFileSystem files(FaultyFileSystem::Fault::kRead, u"b.html");
+  const Env env{files, *collator_, Clock::Default()};
+  try {
+    CheckSite(site_.root(), env);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("b.html"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(files.fired());
+}
+
+// A run in progress holds the site's lock: the check does not wait for it, reads the pages
+// anyway and says so.
+TEST_F(SiteCheckTest, ReadsAnywayWhileARunHoldsTheLock) {
+  AddPage("a.html", {TitleLine(u"ФИЛЬМ"), QualityLine(u"D"), GenreLine(u"Драма")});
+  const SiteLock::Attempt run =
+      SiteLock::TryLock(SiteLockPath(site_.root()), SiteLock::Mode::kCreate);
+  ASSERT_TRUE(run.lock);
+  const CheckReport report = Check();
+  EXPECT_TRUE(report.read_without_lock);
+  EXPECT_EQ(Lines(report), (std::vector<std::string>{
+                               "a.html: no-director: no director line: the film is on no "
+                               "director page",
+                           }));
+}
+
+}  // namespace
+}  // namespace orvandex

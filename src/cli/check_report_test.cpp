@@ -1,0 +1,42 @@
+#include "cli/check_report.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace orvandex {
+namespace {
+
+// What a name may hold on POSIX (quotes, a backslash, a control character) still gives valid
+// JSON that reads back as the name.
+TEST(CheckReportTest, JsonEscapesWhatANameHolds) {
+  CheckReport report;
+  report.page_count = 1;
+  report.pages_with_findings = 1;
+  report.findings.push_back(
+      {u"say \"hi\"\\\x01.html", FindingKind::kNameEscaped, u"the links write it as \"x\""});
+  const nlohmann::json parsed = nlohmann::json::parse(JsonReport(report));
+  EXPECT_EQ(parsed["findings"][0]["file"], "say \"hi\"\\\x01.html");
+  EXPECT_EQ(parsed["findings"][0]["detail"], "the links write it as \"x\"");
+}
+
+// A name that is no valid text (a lone surrogate) is written with a replacement character
+// rather than stopping the report.
+TEST(CheckReportTest, JsonReplacesWhatIsNoText) {
+  CheckReport report;
+  report.findings.push_back({u"a\xD800.html", FindingKind::kLeftOut, u"a sub-folder"});
+  const nlohmann::json parsed = nlohmann::json::parse(JsonReport(report));
+  EXPECT_EQ(parsed["findings"][0]["file"], "a\xEF\xBF\xBD.html");
+}
+
+TEST(CheckReportTest, TextSaysWhenThePagesWereReadWithoutTheLock) {
+  CheckReport report;
+  report.page_count = 1;
+  report.read_without_lock = true;
+  EXPECT_EQ(TextReport(report),
+            "1 film page, 0 findings, 0 film pages with findings. Another run was using the "
+            "site: the pages were read without its lock and may have changed meanwhile.\n");
+}
+
+}  // namespace
+}  // namespace orvandex
