@@ -39,6 +39,13 @@ echo "== Windows build (mingw-w64)"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 echo "== Windows tests under Wine"
+# The new prefix boots, and its first window brings up Wine's desktop, before the tests start
+# side by side: many programs that start at once in a prefix that is still coming up can die
+# before they print anything. The warm-up's own result does not count; ctest runs the test again.
+cmake/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
+cmake/wine-run.sh build/windows/src/win32/window_tests.exe \
+  --gtest_filter=Form1Win32Test.WindowHasTheCaptionAFixedBorderAndOnlyTheCloseBox \
+  >/dev/null 2>&1 || true
 ctest --preset windows -j "$jobs"
 
 echo "== the Windows and the Linux command line write the same bytes"
@@ -48,9 +55,16 @@ for build in default windows; do
   mkdir "$scratch/$build/indexes"
 done
 export SOURCE_DATE_EPOCH=1167609600
-for command in make-indexes make-search-file; do
+# Wine checks the heap at every call meanwhile (warn+heap) and says so when a block is used
+# after it was freed, which the program itself may survive.
+for command in make-indexes make-search-file check; do
   build/default/orvandex-cli "$command" "$scratch/default" >/dev/null
-  cmake/wine-run.sh build/windows/orvandex-cli.exe "$command" "Z:$scratch/windows" >/dev/null
+  WINEDEBUG=warn+heap cmake/wine-run.sh build/windows/orvandex-cli.exe "$command" \
+    "Z:$scratch/windows" >/dev/null 2>"$scratch/wine-stderr.txt"
+  if grep -E ':(warn|err):heap:' "$scratch/wine-stderr.txt"; then
+    echo "test-windows: orvandex-cli.exe $command misused the heap" >&2
+    exit 1
+  fi
 done
 diff -r "$scratch/default" "$scratch/windows"
 echo "identical: $(find "$scratch/windows" -type f | wc -l) files"

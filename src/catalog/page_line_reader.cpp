@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "platform/codec.h"
 
@@ -16,31 +19,58 @@ constexpr size_t kKeptRoomToHold = 4 * PageLineReader::kChunkSize;
 
 namespace {
 
-// The chunk of every reader on a thread. Filling a fresh chunk for each of thousands of pages
-// would cost more than reading them.
-struct ThreadChunk {
-  std::unique_ptr<char[]> bytes{new char[PageLineReader::kChunkSize]};
-  bool in_use = false;
+// The chunks of the standard size that readers have given back, for the next readers: filling
+// a fresh chunk for each of thousands of pages would cost more than reading them. There are
+// never more of them than readers at one time. (One chunk per thread in thread-local storage
+// would do as well, but the runtime of the Windows build frees thread-local objects before it
+// runs their destructors.)
+class ChunkStore {
+ public:
+  std::unique_ptr<char[]> Take() {
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      if (!chunks_.empty()) {
+        std::unique_ptr<char[]> chunk = std::move(chunks_.back());
+        chunks_.pop_back();
+        return chunk;
+      }
+    }
+    return std::unique_ptr<char[]>(new char[PageLineReader::kChunkSize]);
+  }
+  // Without room to keep it, the chunk is freed.
+  void GiveBack(std::unique_ptr<char[]> chunk) noexcept {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    try {
+      chunks_.push_back(std::move(chunk));
+    } catch (const std::bad_alloc&) {
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<char[]>> chunks_;
 };
+
+ChunkStore& Chunks() {
+  static ChunkStore store;
+  return store;
+}
 
 }  // namespace
 
 PageLineReader::PageLineReader(ReadableFile& file, LineKeepRule keep, const Collator& collator,
                                size_t chunk_size)
-    : file_(file), keep_(keep), collator_(collator), chunk_size_(chunk_size) {
-  thread_local ThreadChunk thread_chunk;
-  if (chunk_size <= kChunkSize && !thread_chunk.in_use) {
-    thread_chunk.in_use = true;
-    thread_chunk_in_use_ = &thread_chunk.in_use;
-    chunk_ = thread_chunk.bytes.get();
-  } else {
-    own_chunk_.reset(new char[chunk_size]);
-    chunk_ = own_chunk_.get();
-  }
+    : file_(file),
+      keep_(keep),
+      collator_(collator),
+      chunk_size_(chunk_size),
+      own_chunk_(chunk_size == kChunkSize ? Chunks().Take()
+                                          : std::unique_ptr<char[]>(new char[chunk_size])) {
+  chunk_ = own_chunk_.get();
 }
 
 PageLineReader::~PageLineReader() {
-  if (thread_chunk_in_use_ != nullptr) *thread_chunk_in_use_ = false;
+  if (chunk_size_ == kChunkSize) Chunks().GiveBack(std::move(own_chunk_));
 }
 
 size_t PageLineReader::BufferCapacity() const {

@@ -46,12 +46,11 @@ class PageLineReader {
   ReadableFile& file_;
   LineKeepRule keep_;
   const Collator& collator_;
-  // The chunk: the thread's own buffer, which every reader on the thread uses in turn (a page is
-  // read by many readers one after the other), or one of its own.
+  // The chunk: one of the standard size taken from the readers' shared store, and given back at
+  // the end for the next reader, or one of another size of its own.
   char* chunk_;
   size_t chunk_size_;
   std::unique_ptr<char[]> own_chunk_;
-  bool* thread_chunk_in_use_ = nullptr;
   size_t pos_ = 0;
   size_t end_ = 0;
   bool at_end_ = false;
