@@ -1,52 +1,90 @@
 #include "check/page_read.h"
 
+#include <cstring>
+
 #include "check/folded_text.h"
 #include "check/key_numbers.h"
 
 namespace orvandex {
 
-void PageRead::SetTitle(const std::u16string& title, const Collator& collator) {
-  has_title_ = true;
-  keys_ = collator.SortKey(title);
-  title_key_end_ = static_cast<uint32_t>(keys_.size());
-  title_hash_ = KeyHash(keys_);
+char* PageStore::Allocate(size_t size) {
+  size = (size + 7) & ~size_t{7};
+  const std::lock_guard<std::mutex> hold(mutex_);
+  if (size > kBlockSize) {
+    // A page of very many or very long names has a block of its own, kept before the others.
+    blocks_.emplace(blocks_.begin(), new char[size]);
+    return blocks_.front().get();
+  }
+  if (blocks_.empty() || used_ + size > kBlockSize) {
+    blocks_.emplace_back(new char[kBlockSize]);
+    used_ = 0;
+  }
+  char* room = blocks_.back().get() + used_;
+  used_ += size;
+  return room;
 }
 
-void PageRead::AddNames(const FilmPageFields& film, const Collator& collator) {
-  for (const std::u16string& text : film.director_lines) AddName(text, collator);
-  director_count_ = names_.size();
-  for (const std::u16string& text : film.genre_lines) AddName(text, collator);
+void PageRead::Keep(const std::u16string* title, const FilmPageFields& film,
+                    const Collator& collator, PageStore& store) {
+  std::string keys;
+  if (title != nullptr) {
+    has_title_ = true;
+    keys = collator.SortKey(*title);
+    title_key_size_ = static_cast<uint32_t>(keys.size());
+    title_hash_ = KeyHash(keys);
+  }
+  std::u16string texts;
+  std::vector<NameEnds> names;
+  const auto add = [&](const std::u16string& text) {
+    NameEnds ends;
+    const size_t key_begin = keys.size();
+    keys += collator.SortKey(text);
+    ends.key_end = static_cast<uint32_t>(keys.size());
+    ends.key_hash = KeyHash(std::string_view(keys).substr(key_begin));
+    ends.folded_hash = ends.key_hash;
+    const std::u16string folded = Folded(text);
+    if (folded != text) {
+      keys += collator.SortKey(folded);
+      ends.folded_hash = KeyHash(std::string_view(keys).substr(ends.key_end));
+    }
+    ends.folded_end = static_cast<uint32_t>(keys.size());
+    texts += text;
+    ends.text_end = static_cast<uint32_t>(texts.size());
+    names.push_back(ends);
+  };
+  for (const std::u16string& text : film.director_lines) add(text);
+  director_count_ = static_cast<uint32_t>(names.size());
+  for (const std::u16string& text : film.genre_lines) add(text);
+  name_count_ = static_cast<uint32_t>(names.size());
+  text_size_ = static_cast<uint32_t>(texts.size());
+
+  const size_t names_size = names.size() * sizeof(NameEnds);
+  const size_t texts_size = texts.size() * sizeof(char16_t);
+  char* data = store.Allocate(names_size + texts_size + keys.size());
+  if (names_size > 0) std::memcpy(data, names.data(), names_size);
+  if (texts_size > 0) std::memcpy(data + names_size, texts.data(), texts_size);
+  if (!keys.empty()) std::memcpy(data + names_size + texts_size, keys.data(), keys.size());
+  data_ = data;
 }
 
 PageRead::Name PageRead::name(size_t k) const {
-  const uint32_t key_begin = k == 0 ? title_key_end_ : names_[k - 1].folded_end;
-  const uint32_t text_begin = k == 0 ? 0 : names_[k - 1].text_end;
-  const NameEnds& ends = names_[k];
-  const std::string_view keys(keys_);
+  NameEnds ends;
+  std::memcpy(&ends, data_ + k * sizeof(NameEnds), sizeof ends);
+  uint32_t key_begin = title_key_size_;
+  uint32_t text_begin = 0;
+  if (k > 0) {
+    NameEnds before;
+    std::memcpy(&before, data_ + (k - 1) * sizeof(NameEnds), sizeof before);
+    key_begin = before.folded_end;
+    text_begin = before.text_end;
+  }
+  const std::string_view keys(Keys(), ends.folded_end);
   const std::string_view key = keys.substr(key_begin, ends.key_end - key_begin);
   const std::string_view folded_key =
       ends.folded_end == ends.key_end ? key
                                       : keys.substr(ends.key_end, ends.folded_end - ends.key_end);
-  return {std::u16string_view(texts_).substr(text_begin, ends.text_end - text_begin), key,
-          folded_key, ends.key_hash, ends.folded_hash};
-}
-
-void PageRead::AddName(const std::u16string& text, const Collator& collator) {
-  NameEnds ends;
-  const size_t key_begin = keys_.size();
-  keys_ += collator.SortKey(text);
-  ends.key_end = static_cast<uint32_t>(keys_.size());
-  ends.key_hash = KeyHash(std::string_view(keys_).substr(key_begin));
-  ends.folded_hash = ends.key_hash;
-  const std::u16string folded = Folded(text);
-  if (folded != text) {
-    keys_ += collator.SortKey(folded);
-    ends.folded_hash = KeyHash(std::string_view(keys_).substr(ends.key_end));
-  }
-  ends.folded_end = static_cast<uint32_t>(keys_.size());
-  texts_ += text;
-  ends.text_end = static_cast<uint32_t>(texts_.size());
-  names_.push_back(ends);
+  return {std::u16string_view(Texts() + text_begin, ends.text_end - text_begin), key, folded_key,
+          ends.key_hash, ends.folded_hash};
 }
 
 }  // namespace orvandex

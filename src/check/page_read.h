@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +15,23 @@
 
 namespace orvandex {
 
+// Room for what the pages of one check keep, in large blocks: a few allocations for thousands
+// of pages, and a few frees at the end instead of several for each page.
+class PageStore {
+ public:
+  // `size` bytes, aligned to 8, that live as long as the store. Safe from many threads at once.
+  char* Allocate(size_t size);
+
+ private:
+  static constexpr size_t kBlockSize = 1 << 20;
+
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t used_ = 0;  // of the last block
+};
+
 // The title's collation key, and the director and genre texts with their keys and the keys of
-// the texts as a reader takes them (Folded), each key with its KeyHash. They are packed into two
-// buffers, so that a page costs a few allocations however many lines it has.
+// the texts as a reader takes them (Folded), each key with its KeyHash, kept in a PageStore.
 class PageRead {
  public:
   struct Name {
@@ -28,22 +44,23 @@ class PageRead {
 
   std::vector<Finding> findings;  // of the page by itself, in the order of FindingKind
 
-  // Call SetTitle (if the page has a title line) before AddNames.
-  void SetTitle(const std::u16string& title, const Collator& collator);
-  void AddNames(const FilmPageFields& film, const Collator& collator);
+  // Keeps the title (when the page has a title line, `title` is not null) and the names of the
+  // director and genre lines of `film`.
+  void Keep(const std::u16string* title, const FilmPageFields& film, const Collator& collator,
+            PageStore& store);
 
   bool has_title() const { return has_title_; }
-  std::string_view title_key() const { return std::string_view(keys_).substr(0, title_key_end_); }
+  std::string_view title_key() const { return {Keys(), title_key_size_}; }
   uint64_t title_hash() const { return title_hash_; }
 
   // The names of the director lines, then those of the genre lines, in reading order.
   size_t director_count() const { return director_count_; }
-  size_t name_count() const { return names_.size(); }
+  size_t name_count() const { return name_count_; }
   Name name(size_t k) const;
 
  private:
-  // Where a name's pieces end in the buffers; a text that folding leaves as it is has no folded
-  // key of its own (folded_end == key_end).
+  // Where a name's pieces end among the page's texts and keys; a text that folding leaves as it
+  // is has no folded key of its own (folded_end == key_end).
   struct NameEnds {
     uint32_t key_end;
     uint32_t folded_end;
@@ -52,15 +69,19 @@ class PageRead {
     uint64_t folded_hash;
   };
 
-  void AddName(const std::u16string& text, const Collator& collator);
+  // In the store: the names' NameEnds, then their texts, then the keys (the title's first).
+  const char16_t* Texts() const {
+    return reinterpret_cast<const char16_t*>(data_ + name_count_ * sizeof(NameEnds));
+  }
+  const char* Keys() const { return reinterpret_cast<const char*>(Texts() + text_size_); }
 
+  const char* data_ = nullptr;
+  uint32_t name_count_ = 0;
+  uint32_t director_count_ = 0;
+  uint32_t text_size_ = 0;  // in characters
+  uint32_t title_key_size_ = 0;
   bool has_title_ = false;
-  uint32_t title_key_end_ = 0;
   uint64_t title_hash_ = 0;
-  size_t director_count_ = 0;
-  std::string keys_;
-  std::u16string texts_;
-  std::vector<NameEnds> names_;
 };
 
 }  // namespace orvandex

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <thread>
-#include <unordered_set>
 
 #include "catalog/film_table.h"
 #include "catalog/folder_scan.h"
@@ -45,6 +45,8 @@ constexpr std::array<std::string_view, kFindingKindCount> kKindNames = {
 
 // How many of the other pages with the same title a same-title finding names; it counts the rest.
 constexpr size_t kSameTitleOthersNamed = 5;
+// The threads that make the details of the same-title findings.
+constexpr size_t kSameTitleParts = 4;
 
 std::u16string FilmsText(size_t n) {
   return Utf16(std::to_string(n)) + (n == 1 ? u" film" : u" films");
@@ -103,10 +105,12 @@ struct NameLine {
 
 // Directors (or genres) that the navigation keeps apart but a reader takes for one name: one
 // finding for each page that holds one of them. `lines` are the lines of this kind in reading
-// order, with entries numbered below `entry_count`.
+// order, with entries numbered below `entry_count`. The rows of the pages found are marked in
+// `found`.
 void CheckSimilarNames(FindingKind kind, std::u16string_view pages_word,
                        const std::vector<PageRead>& pages, const std::vector<NameLine>& lines,
-                       size_t entry_count, const FilmTable& films, Findings& findings) {
+                       size_t entry_count, const FilmTable& films, Findings& findings,
+                       std::vector<bool>& found) {
   if (lines.empty()) return;
   const auto name = [&](size_t line) { return pages[lines[line].row].name(lines[line].k); };
 
@@ -162,6 +166,7 @@ void CheckSimilarNames(FindingKind kind, std::u16string_view pages_word,
     std::sort(of_page.begin(), of_page.end());
     of_page.erase(std::unique(of_page.begin(), of_page.end()), of_page.end());
     for (int g : of_page) findings.Add(kind, films.row(lines[line].row).file_name, details[g]);
+    if (!of_page.empty()) found[lines[line].row] = true;
     of_page.clear();
   }
 }
@@ -174,9 +179,10 @@ struct TitleLine {
 
 // Pages with the same title, in the text comparison: one finding for each of them, naming the
 // others (the first few of a large group). `titles` are the pages with a title line, in row
-// order, with titles numbered below `title_count`.
+// order, with titles numbered below `title_count`. The rows of the pages found are marked in
+// `found`.
 void CheckSameTitles(const std::vector<TitleLine>& titles, size_t title_count,
-                     const FilmTable& films, Findings& findings) {
+                     const FilmTable& films, Findings& findings, std::vector<bool>& found) {
   std::vector<uint32_t> title_of(titles.size());
   for (size_t t = 0; t < titles.size(); ++t) title_of[t] = titles[t].title;
   const std::vector<std::vector<uint32_t>> groups = GroupsOfTwoOrMore(title_of, title_count);
@@ -184,24 +190,45 @@ void CheckSameTitles(const std::vector<TitleLine>& titles, size_t title_count,
   for (size_t g = 0; g < groups.size(); ++g) {
     for (uint32_t t : groups[g]) group_of[t] = static_cast<int>(g);
   }
+  // The same-title lines of a large site are many: their details are made in parts at once,
+  // and the parts added in order.
+  const auto details_of = [&](size_t begin, size_t end, std::vector<Finding>& made) {
+    for (size_t t = begin; t < end; ++t) {
+      if (group_of[t] < 0) continue;
+      const int i = titles[t].row;
+      const std::vector<uint32_t>& group = groups[group_of[t]];
+      std::u16string detail = u"the same title, \"";
+      detail += films.row(i).title;
+      detail += u"\", as ";
+      size_t named = 0;
+      for (uint32_t other : group) {
+        if (other == t || named == kSameTitleOthersNamed) continue;
+        if (named > 0) detail += u", ";
+        detail += films.row(titles[other].row).file_name;
+        ++named;
+      }
+      const size_t unnamed = group.size() - 1 - named;
+      if (unnamed > 0) {
+        detail += u" and ";
+        detail += Utf16(std::to_string(unnamed));
+        detail += unnamed == 1 ? u" other page" : u" other pages";
+      }
+      made.push_back({films.row(i).file_name, FindingKind::kSameTitle, std::move(detail)});
+    }
+  };
+  std::array<std::vector<Finding>, kSameTitleParts> parts;
+  std::vector<std::jthread> makers;  // joined however the scope is left
+  for (size_t p = 1; p < kSameTitleParts; ++p) {
+    makers.emplace_back(details_of, titles.size() * p / kSameTitleParts,
+                        titles.size() * (p + 1) / kSameTitleParts, std::ref(parts[p]));
+  }
+  details_of(0, titles.size() / kSameTitleParts, parts[0]);
+  for (std::jthread& maker : makers) maker.join();
+  for (std::vector<Finding>& part : parts) {
+    for (Finding& finding : part) findings.Add(std::move(finding));
+  }
   for (size_t t = 0; t < titles.size(); ++t) {
-    if (group_of[t] < 0) continue;
-    const int i = titles[t].row;
-    std::u16string others;
-    size_t named = 0;
-    for (uint32_t other : groups[group_of[t]]) {
-      if (other == t || named == kSameTitleOthersNamed) continue;
-      if (named > 0) others += u", ";
-      others += films.row(titles[other].row).file_name;
-      ++named;
-    }
-    const size_t unnamed = groups[group_of[t]].size() - 1 - named;
-    if (unnamed > 0) {
-      others += u" and " + Utf16(std::to_string(unnamed)) +
-                (unnamed == 1 ? u" other page" : u" other pages");
-    }
-    findings.Add(FindingKind::kSameTitle, films.row(i).file_name,
-                 u"the same title, " + Quoted(films.row(i).title) + u", as " + others);
+    if (group_of[t] >= 0) found[titles[t].row] = true;
   }
 }
 
@@ -209,13 +236,12 @@ void CheckSameTitles(const std::vector<TitleLine>& titles, size_t title_count,
 
 std::string_view FindingKindName(FindingKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
 
-CheckReport CheckSite(const std::u16string& root_folder, const Env& env) {
+CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const Env& env) {
   CheckReport report;
   const SiteLock::Attempt lock =
       SiteLock::TryLock(SiteLockPath(root_folder), SiteLock::Mode::kExisting);
   report.read_without_lock = lock.held_elsewhere;
 
-  FilmTable films;
   std::vector<FileSystem::Entry> listing;
   ScanFilmFolder(root_folder, env, films, &listing);
   const int count = films.count();
@@ -224,6 +250,7 @@ CheckReport CheckSite(const std::u16string& root_folder, const Env& env) {
   // Each page is read and checked by itself on a worker, which keeps what the checks across
   // pages compare and drops the rest of the page's facts.
   const Collator& collator = env.collator;
+  PageStore store;
   std::vector<PageRead> pages(count + 1);
   Findings findings;
   KeyNumbers director_entries;
@@ -232,6 +259,11 @@ CheckReport CheckSite(const std::u16string& root_folder, const Env& env) {
   std::vector<NameLine> directors;
   std::vector<NameLine> genres;
   std::vector<TitleLine> titles;
+  // The rows of the pages with findings: of a page by itself, and of each check across pages.
+  std::vector<bool> found_alone(count + 1);
+  std::vector<bool> found_by_director(count + 1);
+  std::vector<bool> found_by_genre(count + 1);
+  std::vector<bool> found_by_title(count + 1);
   ReadFilmPagesInRowOrder(
       FilmFolder(root_folder), films, env, nullptr,
       [&](int i, ReadableFile& file) {
@@ -240,14 +272,14 @@ CheckReport CheckSite(const std::u16string& root_folder, const Env& env) {
         Findings own;
         AddPageFindings(films.row(i).file_name, facts, collator, own);
         page.findings = own.InOrder();
-        if (facts.title_lines > 0) page.SetTitle(facts.film.title, collator);
-        page.AddNames(facts.film, collator);
+        page.Keep(facts.title_lines > 0 ? &facts.film.title : nullptr, facts.film, collator, store);
         films.row(i).title = facts.film.title;
       },
       // In row order, while the workers read on: the page's own findings go into the report,
       // and its titles and names are numbered by their keys for the checks across pages.
       [&](int i) {
         PageRead& page = pages[i];
+        found_alone[i] = !page.findings.empty();
         for (Finding& finding : page.findings) findings.Add(std::move(finding));
         page.findings = {};
         for (size_t k = 0; k < page.name_count(); ++k) {
@@ -263,23 +295,24 @@ CheckReport CheckSite(const std::u16string& root_folder, const Env& env) {
       });
 
   CheckLeftOut(listing, collator, findings);
-  // The checks across pages are independent, and each adds findings of its own kind only.
-  std::thread genre_check([&] {
-    CheckSimilarNames(FindingKind::kSimilarGenres, u"genre", pages, genres, genre_entries.count(),
-                      films, findings);
-  });
-  std::thread title_check([&] { CheckSameTitles(titles, title_numbers.count(), films, findings); });
-  CheckSimilarNames(FindingKind::kSimilarDirectors, u"director", pages, directors,
-                    director_entries.count(), films, findings);
-  genre_check.join();
-  title_check.join();
+  // The checks across pages are independent, and each adds findings of its own kind only. (A
+  // jthread is joined however its scope is left.)
+  {
+    std::jthread genre_check([&] {
+      CheckSimilarNames(FindingKind::kSimilarGenres, u"genre", pages, genres, genre_entries.count(),
+                        films, findings, found_by_genre);
+    });
+    std::jthread title_check(
+        [&] { CheckSameTitles(titles, title_numbers.count(), films, findings, found_by_title); });
+    CheckSimilarNames(FindingKind::kSimilarDirectors, u"director", pages, directors,
+                      director_entries.count(), films, findings, found_by_director);
+  }
 
   report.findings = findings.InOrder();
-  std::unordered_set<std::u16string> pages_with_findings;
-  for (const Finding& finding : report.findings) {
-    if (finding.kind != FindingKind::kLeftOut) pages_with_findings.insert(finding.file);
+  for (int i = 1; i <= count; ++i) {
+    report.pages_with_findings +=
+        found_alone[i] || found_by_director[i] || found_by_genre[i] || found_by_title[i];
   }
-  report.pages_with_findings = static_cast<int>(pages_with_findings.size());
   return report;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/film_table.h"
 #include "platform/env.h"
 
 namespace orvandex {
@@ -52,8 +53,9 @@ struct CheckReport {
 };
 
 // REQUIRES: `root_folder` is normalised (NormalizeRootFolder). Takes the site's lock only where
-// it can without waiting or writing. Throws Error when the film folder is missing or cannot be
-// listed, or a page cannot be read.
-CheckReport CheckSite(const std::u16string& root_folder, const Env& env);
+// it can without waiting or writing. The scan fills `films` (the file names and titles), as
+// either command's scan does. Throws Error when the film folder is missing or cannot be listed,
+// or a page cannot be read.
+CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const Env& env);
 
 }  // namespace orvandex

@@ -48,10 +48,11 @@ class SiteCheckTest : public ::testing::Test {
   }
   CheckReport Check() {
     const Env env{FileSystem::Default(), *collator_, Clock::Default()};
-    return CheckSite(site_.root(), env);
+    return CheckSite(site_.root(), films_, env);
   }
 
   TempFolder site_;
+  FilmTable films_;
   std::unique_ptr<Collator> collator_ = Collator::ForLocale("ru_RU");
 };
 
@@ -158,7 +159,7 @@ TEST_F(SiteCheckTest, EachPageFindingFromAPageThatShowsIt) {
     for (const auto& line : c.lines) bytes += PageBytes({line});
     one.Write(std::string("files/") + c.name, bytes);
     const Env env{FileSystem::Default(), *collator_, Clock::Default()};
-    const CheckReport report = CheckSite(one.root(), env);
+    const CheckReport report = CheckSite(one.root(), films_, env);
     EXPECT_EQ(Lines(report), c.expected);
     EXPECT_EQ(report.pages_with_findings, c.expected.empty() ? 0 : 1);
   }
@@ -206,7 +207,7 @@ TEST_F(SiteCheckTest, SimilarNamesAreFoldedAsAReaderReadsThem) {
     one.Write("files/b.html", PageBytes({TitleLine(u"ВТОРОЙ"), QualityLine(u"D"), DirectorLine(c.b),
                                          GenreLine(c.b)}));
     const Env env{FileSystem::Default(), *collator_, Clock::Default()};
-    const CheckReport report = CheckSite(one.root(), env);
+    const CheckReport report = CheckSite(one.root(), films_, env);
     std::map<FindingKind, int> kinds;
     for (const Finding& f : report.findings) ++kinds[f.kind];
     // A pair that the collation takes as one text already is one entry of the navigation (as
@@ -270,7 +271,7 @@ TEST_F(SiteCheckTest, SimilarNamesCountTheFilmsOfAnEntry) {
                                 "\" (2 films): the director pages keep apart what reads as one "
                                 "name";
     EXPECT_EQ(
-        Lines(CheckSite(one.root(), env)),
+        Lines(CheckSite(one.root(), films_, env)),
         (std::vector<std::string>{"a.html" + similar, "b.html" + similar, "c.html" + similar}));
   }
 }
@@ -314,7 +315,7 @@ TEST_F(SiteCheckTest, WritesNothingAndNeedsNoIndexFolder) {
 TEST_F(SiteCheckTest, MissingFilmFolderIsAnError) {
   TempFolder bare;
   const Env env{FileSystem::Default(), *collator_, Clock::Default()};
-  EXPECT_THROW(CheckSite(bare.root(), env), Error);
+  EXPECT_THROW(CheckSite(bare.root(), films_, env), Error);
 }
 
 TEST_F(SiteCheckTest, UnreadablePageIsAnErrorNamingIt) {
@@ -323,7 +324,7 @@ TEST_F(SiteCheckTest, UnreadablePageIsAnErrorNamingIt) {
   FaultyFileSystem files(FaultyFileSystem::Fault::kRead, u"b.html");
   const Env env{files, *collator_, Clock::Default()};
   try {
-    CheckSite(site_.root(), env);
+    CheckSite(site_.root(), films_, env);
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("b.html"), std::string::npos) << e.what();

@@ -16,6 +16,11 @@ std::string Counted(size_t n, const char* one, const char* many) {
 
 std::string TextReport(const CheckReport& report) {
   std::string text;
+  size_t room = 200;  // the last line
+  for (const Finding& finding : report.findings) {
+    room += 3 * (finding.file.size() + finding.detail.size()) + 32;
+  }
+  text.reserve(room);
   for (const Finding& finding : report.findings) {
     AppendUtf8(finding.file, text);
     text += ": ";

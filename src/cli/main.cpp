@@ -103,14 +103,16 @@ int main(int argc, char** argv) {
   try {
     // A word of the command line is taken byte for byte (bytes that are not UTF-8 included).
     const std::u16string root_folder = RootFolderOf(root, env.collator);
+    // The tables of a run, never freed: the end of the process gives their memory back at once,
+    // while freeing the film table's strings one by one (most of them made on the reading
+    // threads) takes a fifth of an unchanged run.
+    static orvandex::Catalog& catalog = *new orvandex::Catalog;
     if (*check) {
-      const orvandex::CheckReport report = orvandex::CheckSite(root_folder, env);
+      const orvandex::CheckReport report = orvandex::CheckSite(root_folder, catalog.films, env);
       orvandex::WriteStandardOutput(format == "json" ? orvandex::JsonReport(report)
                                                      : orvandex::TextReport(report));
       return strict && !report.findings.empty() ? kExitFindings : 0;
     }
-    // The tables of a run, made only for the command that fills them.
-    orvandex::Catalog catalog;
     if (*indexes) {
       orvandex::IndexSummary summary =
           orvandex::MakeIndexes(root_folder, catalog, env, orvandex::HomePageSettings(), progress);

@@ -72,9 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!Same(facts.film, fields)) std::abort();
   orvandex::Findings findings;
   orvandex::AddPageFindings(u"page.html", facts, *collator, findings);
+  orvandex::PageStore store;
   orvandex::PageRead page;
-  if (facts.title_lines > 0) page.SetTitle(facts.film.title, *collator);
-  page.AddNames(facts.film, *collator);
+  page.Keep(facts.title_lines > 0 ? &facts.film.title : nullptr, facts.film, *collator, store);
   const size_t directors = facts.film.director_lines.size();
   if (page.name_count() != directors + facts.film.genre_lines.size()) std::abort();
   for (size_t k = 0; k < page.name_count(); ++k) {
