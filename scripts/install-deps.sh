@@ -7,7 +7,7 @@ packages=(
   libicu-dev libcli11-dev libgtest-dev nlohmann-json3-dev
   qt6-base-dev libqt6svg6 fonts-dejavu-core
   clang libclang-rt-14-dev llvm clang-format
-  dpkg-dev
+  dpkg-dev file
   # The Windows build, its icon and its tests under Wine with an X server
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
   wine64 xvfb librsvg2-bin icoutils

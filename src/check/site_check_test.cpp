@@ -46,9 +46,11 @@ class SiteCheckTest : public ::testing::Test {
   void AddPage(const std::string& name, std::initializer_list<std::u16string_view> lines) {
     site_.Write("files/" + name, PageBytes(lines));
   }
-  CheckReport Check() {
+  CheckReport Check() { return CheckOf(site_); }
+  // The check of another site than the fixture's.
+  CheckReport CheckOf(const TempFolder& site) {
     const Env env{FileSystem::Default(), *collator_, Clock::Default()};
-    return CheckSite(site_.root(), films_, env);
+    return CheckSite(site.root(), films_, env);
   }
 
   TempFolder site_;
@@ -158,8 +160,7 @@ TEST_F(SiteCheckTest, EachPageFindingFromAPageThatShowsIt) {
     std::string bytes;
     for (const auto& line : c.lines) bytes += PageBytes({line});
     one.Write(std::string("files/") + c.name, bytes);
-    const Env env{FileSystem::Default(), *collator_, Clock::Default()};
-    const CheckReport report = CheckSite(one.root(), films_, env);
+    const CheckReport report = CheckOf(one);
     EXPECT_EQ(Lines(report), c.expected);
     EXPECT_EQ(report.pages_with_findings, c.expected.empty() ? 0 : 1);
   }
@@ -206,8 +207,7 @@ TEST_F(SiteCheckTest, SimilarNamesAreFoldedAsAReaderReadsThem) {
                                          GenreLine(c.a)}));
     one.Write("files/b.html", PageBytes({TitleLine(u"ВТОРОЙ"), QualityLine(u"D"), DirectorLine(c.b),
                                          GenreLine(c.b)}));
-    const Env env{FileSystem::Default(), *collator_, Clock::Default()};
-    const CheckReport report = CheckSite(one.root(), films_, env);
+    const CheckReport report = CheckOf(one);
     std::map<FindingKind, int> kinds;
     for (const Finding& f : report.findings) ++kinds[f.kind];
     // A pair that the collation takes as one text already is one entry of the navigation (as
@@ -265,14 +265,12 @@ TEST_F(SiteCheckTest, SimilarNamesCountTheFilmsOfAnEntry) {
                 PageBytes({TitleLine(Utf16(names[k])), QualityLine(u"D"),
                            DirectorLine(c.directors[k]), GenreLine(u"Драма")}));
     }
-    const Env env{FileSystem::Default(), *collator_, Clock::Default()};
     const std::string similar = ": similar-directors: \"Андрей  Тарковский\" (1 film), \"" +
                                 c.shown +
                                 "\" (2 films): the director pages keep apart what reads as one "
                                 "name";
-    EXPECT_EQ(
-        Lines(CheckSite(one.root(), films_, env)),
-        (std::vector<std::string>{"a.html" + similar, "b.html" + similar, "c.html" + similar}));
+    EXPECT_EQ(Lines(CheckOf(one)), (std::vector<std::string>{"a.html" + similar, "b.html" + similar,
+                                                             "c.html" + similar}));
   }
 }
 
@@ -314,8 +312,7 @@ TEST_F(SiteCheckTest, WritesNothingAndNeedsNoIndexFolder) {
 
 TEST_F(SiteCheckTest, MissingFilmFolderIsAnError) {
   TempFolder bare;
-  const Env env{FileSystem::Default(), *collator_, Clock::Default()};
-  EXPECT_THROW(CheckSite(bare.root(), films_, env), Error);
+  EXPECT_THROW(CheckOf(bare), Error);
 }
 
 TEST_F(SiteCheckTest, UnreadablePageIsAnErrorNamingIt) {
