@@ -26,8 +26,11 @@ struct FilmPageFields {
   struct QualityLine {
     std::u16string code;
     std::u16string title;
+    bool operator==(const QualityLine&) const = default;
   };
   std::vector<QualityLine> quality_lines;
+
+  bool operator==(const FilmPageFields&) const = default;
 };
 
 // What the reader keeps of a line for these rules: title and director lines whole, genre lines up

@@ -33,10 +33,11 @@ void ScanFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable
   // Ordinary files only: hidden and system files, sub-folders and the rest are left out.
   std::vector<FileSystem::Entry> entries = env.files.ListEntries(folder);
   std::vector<std::u16string> names;
-  for (const FileSystem::Entry& entry : entries) {
+  for (FileSystem::Entry& entry : entries) {
     if (entry.kind == FileSystem::EntryKind::kOrdinaryFile &&
         LeftOutByName(entry.name, env.collator) == LeftOutName::kNone) {
-      names.push_back(entry.name);
+      // The listing, when it is asked for, keeps its names.
+      names.push_back(listing != nullptr ? entry.name : std::move(entry.name));
     }
   }
   if (listing != nullptr) *listing = std::move(entries);

@@ -14,7 +14,7 @@
 namespace orvandex {
 
 // How much of a line the reader keeps beyond its first kHeadLength characters, decided from
-// those characters by the rules of the command.
+// those characters by the rules of the command; from keeping least to keeping most.
 enum class LineKeep {
   kHead,          // nothing more: the rules take no field from the middle of this line
   kToFirstComma,  // up to the first comma from index kCommaFrom on (a genre line)

@@ -8,7 +8,7 @@ namespace {
 
 // Positions in the rules count from 1; these are the 0-based indices of the same places.
 constexpr size_t kColourIndex = 25;                   // position 26
-constexpr size_t kTitleIndex = 34;                    // position 35
+constexpr size_t kTitleIndex = kTitleTextIndex;       // position 35
 constexpr size_t kGenreIndex = PageLine::kCommaFrom;  // position 19
 constexpr size_t kDirectorIndex = 30;                 // position 31
 
@@ -53,9 +53,9 @@ std::optional<std::u16string_view> SecondTitleOfLine(const PageLine& line, const
   const size_t n = line.size();
   if (n <= 46 || !HasSecondTitleColour(line.kept(), c)) return std::nullopt;
   // A line of 47 to 54 characters leaves nothing between the start and the cut-off end.
-  if (n <= 54) return std::u16string_view();
+  if (n < kShortestSecondTitleLine) return std::u16string_view();
   assert(line.whole());
-  return line.kept().substr(kTitleIndex, n - 54);
+  return line.kept().substr(kTitleIndex, n - (kShortestSecondTitleLine - 1));
 }
 
 std::optional<std::u16string_view> QualityOfLine(const PageLine& line, const Collator& c) {

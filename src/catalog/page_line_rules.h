@@ -12,6 +12,11 @@
 
 namespace orvandex {
 
+// Where the text of a title or second-title line starts (position 35), and how long a
+// second-title line must be to give a second title of at least one character.
+inline constexpr size_t kTitleTextIndex = 34;
+inline constexpr size_t kShortestSecondTitleLine = 55;
+
 // "#0000FF" (a title line) or "#008000" (a second-title line) at position 26 of `head`.
 bool HasTitleColour(std::u16string_view head, const Collator& c);
 bool HasSecondTitleColour(std::u16string_view head, const Collator& c);

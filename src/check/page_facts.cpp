@@ -1,25 +1,19 @@
 #include "check/page_facts.h"
 
+#include <algorithm>
+
 #include "catalog/page_line_reader.h"
 #include "catalog/page_line_rules.h"
+#include "search/search_page_rules.h"
 
 namespace orvandex {
 
 namespace {
 
-// Where a second title starts (position 35), and the shortest second-title line that gives one.
-constexpr size_t kSecondTitleIndex = 34;
-constexpr size_t kShortestSecondTitleLine = 55;
-
-// What both commands keep of a line: title, second-title and director lines whole, genre lines
-// up to their first comma.
+// What either command keeps of a line, the more of the two (the kinds go from keeping least to
+// keeping most).
 LineKeep CheckLineKeep(std::u16string_view head, const Collator& collator) {
-  if (HasTitleColour(head, collator) || HasSecondTitleColour(head, collator) ||
-      HasDirectorStart(head, collator)) {
-    return LineKeep::kWhole;
-  }
-  if (HasGenreStart(head, collator)) return LineKeep::kToFirstComma;
-  return LineKeep::kHead;
+  return std::max(FilmPageLineKeep(head, collator), SearchPageLineKeep(head, collator));
 }
 
 void NoteLine(const PageLine& line, const Collator& collator, PageFacts& facts) {
@@ -30,10 +24,10 @@ void NoteLine(const PageLine& line, const Collator& collator, PageFacts& facts) 
       facts.genres_without_comma.emplace_back(*genre);
     }
   }
-  if (const auto second = SecondTitleOfLine(line, collator);
-      second && second->empty() && line.size() < kShortestSecondTitleLine) {
+  // A second-title line too short to give its text gives an empty second title.
+  if (const auto second = SecondTitleOfLine(line, collator); second && second->empty()) {
     const std::u16string_view rest =
-        line.kept().size() > kSecondTitleIndex ? line.kept().substr(kSecondTitleIndex) : u"";
+        line.kept().size() > kTitleTextIndex ? line.kept().substr(kTitleTextIndex) : u"";
     const std::u16string_view text = rest.substr(0, rest.find(u'<'));
     if (!text.empty()) facts.dropped_second_titles.push_back({std::u16string(text), line.size()});
   }

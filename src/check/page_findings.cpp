@@ -5,9 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/page_line_rules.h"
 #include "catalog/quality_kind.h"
+#include "check/findings.h"
 #include "platform/codec.h"
 #include "site/page_frame.h"
+#include "site/page_text.h"
 
 namespace orvandex {
 
@@ -30,7 +33,10 @@ std::u16string_view ListPageOf(QualityKind kind) {
 }  // namespace
 
 void AddPageFindings(const std::u16string& file, const PageFacts& facts, const Collator& collator,
-                     Findings& findings) {
+                     std::vector<Finding>& findings) {
+  const auto add = [&](FindingKind kind, std::u16string detail) {
+    findings.push_back({file, kind, std::move(detail)});
+  };
   const FilmPageFields& film = facts.film;
   std::vector<QualityKind> kinds;
   for (const auto& quality : film.quality_lines)
@@ -46,74 +52,74 @@ void AddPageFindings(const std::u16string& file, const PageFacts& facts, const C
       detail +=
           u", and its line on " + std::u16string(ListPageOf(kind)) + u" has an empty link text";
     }
-    findings.Add(FindingKind::kNoTitle, file, detail);
+    add(FindingKind::kNoTitle, detail);
   } else {
     for (size_t q = 0; q < film.quality_lines.size(); ++q) {
       if (kinds[q] == QualityKind::kInCollection || !film.quality_lines[q].title.empty()) continue;
-      findings.Add(FindingKind::kQualityBeforeTitle, file,
-                   u"the quality line comes before the title line: its line on " +
-                       std::u16string(ListPageOf(kinds[q])) + u" has an empty link text");
+      add(FindingKind::kQualityBeforeTitle,
+          u"the quality line comes before the title line: its line on " +
+              std::u16string(ListPageOf(kinds[q])) + u" has an empty link text");
       break;
     }
   }
 
   if (film.quality_lines.empty()) {
-    findings.Add(FindingKind::kNoQuality, file,
-                 u"no quality line: the film counts as one of the collection and is on neither "
-                 u"the sought nor the untranslated films page");
+    add(FindingKind::kNoQuality,
+        u"no quality line: the film counts as one of the collection and is on neither "
+        u"the sought nor the untranslated films page");
   } else {
     bool known = false;
     for (std::u16string_view code : kKnownQualityCodes)
       known = known || collator.Equal(film.quality, code);
     if (!known) {
-      findings.Add(FindingKind::kUnknownQuality, file,
-                   u"the quality code " + Quoted(film.quality) + u" is none of " +
-                       std::u16string(kKnownQualityCodesText) +
-                       u": the film counts as one of the collection");
+      add(FindingKind::kUnknownQuality, u"the quality code " + Quoted(film.quality) +
+                                            u" is none of " +
+                                            std::u16string(kKnownQualityCodesText) +
+                                            u": the film counts as one of the collection");
     }
   }
 
   if (film.director_lines.empty()) {
-    findings.Add(FindingKind::kNoDirector, file,
-                 u"no director line: the film is on no director page");
+    add(FindingKind::kNoDirector, u"no director line: the film is on no director page");
   } else if (std::any_of(film.director_lines.begin(), film.director_lines.end(),
                          [](const std::u16string& d) { return d == kDash; })) {
-    findings.Add(FindingKind::kEmptyDirector, file,
-                 u"the director line gives \"-\": the film is listed under the director \"-\"");
+    add(FindingKind::kEmptyDirector,
+        u"the director line gives \"-\": the film is listed under the director \"-\"");
   }
 
   if (film.genre_lines.empty()) {
-    findings.Add(FindingKind::kNoGenre, file, u"no genre line: the film is on no genre page");
+    add(FindingKind::kNoGenre, u"no genre line: the film is on no genre page");
   } else {
     for (const std::u16string& genre : facts.genres_without_comma) {
-      findings.Add(FindingKind::kGenreWithoutComma, file,
-                   u"the genre line has no comma from position 19 on: the genre is taken as " +
-                       Quoted(genre));
+      add(FindingKind::kGenreWithoutComma,
+          u"the genre line has no comma from position 19 on: the genre is taken as " +
+              Quoted(genre));
     }
     if (std::any_of(film.genre_lines.begin(), film.genre_lines.end(),
                     [](const std::u16string& g) { return g == kDash; })) {
-      findings.Add(FindingKind::kEmptyGenre, file,
-                   u"the genre line gives \"-\": the film is listed under the genre \"-\"");
+      add(FindingKind::kEmptyGenre,
+          u"the genre line gives \"-\": the film is listed under the genre \"-\"");
     }
   }
 
   if (facts.title_lines > 1) {
-    findings.Add(FindingKind::kRepeatedField, file,
-                 Utf16(std::to_string(facts.title_lines)) +
-                     u" title lines: the last one gives the title " + Quoted(film.title) +
-                     u", which replaces the titles before it");
+    add(FindingKind::kRepeatedField, DecimalText(static_cast<long long>(facts.title_lines)) +
+                                         u" title lines: the last one gives the title " +
+                                         Quoted(film.title) +
+                                         u", which replaces the titles before it");
   }
   if (film.quality_lines.size() > 1) {
     const size_t listings = static_cast<size_t>(std::count_if(
         kinds.begin(), kinds.end(), [](QualityKind k) { return k != QualityKind::kInCollection; }));
-    std::u16string detail = Utf16(std::to_string(film.quality_lines.size())) + u" quality lines: ";
+    std::u16string detail =
+        DecimalText(static_cast<long long>(film.quality_lines.size())) + u" quality lines: ";
     if (listings > 1) {
-      detail += u"the film is listed " + Utf16(std::to_string(listings)) +
+      detail += u"the film is listed " + DecimalText(static_cast<long long>(listings)) +
                 u" times on the sought and untranslated films pages";
     } else {
       detail += u"the code of the last one, " + Quoted(film.quality) + u", counts";
     }
-    findings.Add(FindingKind::kRepeatedField, file, detail);
+    add(FindingKind::kRepeatedField, detail);
   }
   const auto repeated_names = [&](const std::vector<std::u16string>& lines,
                                   std::u16string_view field) {
@@ -123,35 +129,35 @@ void AddPageFindings(const std::u16string& file, const PageFacts& facts, const C
       if (k > 0) texts += k + 1 == lines.size() ? u" and " : u", ";
       texts += Quoted(lines[k]);
     }
-    findings.Add(FindingKind::kRepeatedField, file,
-                 Utf16(std::to_string(lines.size())) + u" " + std::u16string(field) + u" lines: " +
-                     texts + u" all go into the " + std::u16string(field) +
-                     u" list, and the film is listed under " + Quoted(lines.back()) + u" only");
+    add(FindingKind::kRepeatedField,
+        DecimalText(static_cast<long long>(lines.size())) + u" " + std::u16string(field) +
+            u" lines: " + texts + u" all go into the " + std::u16string(field) +
+            u" list, and the film is listed under " + Quoted(lines.back()) + u" only");
   };
   repeated_names(film.director_lines, u"director");
   repeated_names(film.genre_lines, u"genre");
 
   if (!listed_on.empty()) {
     for (const auto& dropped : facts.dropped_second_titles) {
-      findings.Add(FindingKind::kSecondTitleDropped, file,
-                   u"the second-title line holds " + Quoted(dropped.text) + u" but is " +
-                       Utf16(std::to_string(dropped.line_length)) +
-                       u" characters long, and a second title needs 55: search.txt lists an "
-                       u"empty second title");
+      add(FindingKind::kSecondTitleDropped,
+          u"the second-title line holds " + Quoted(dropped.text) + u" but is " +
+              DecimalText(static_cast<long long>(dropped.line_length)) +
+              u" characters long, and a second title needs " +
+              DecimalText(static_cast<long long>(kShortestSecondTitleLine)) +
+              u": search.txt lists an empty second title");
     }
   }
 
   const bool outside_code_page =
       std::any_of(file.begin(), file.end(), [](char16_t c) { return !Cp1251Code(c).has_value(); });
   if (outside_code_page) {
-    findings.Add(FindingKind::kNameOutsideCodePage, file,
-                 u"the name has characters outside Windows-1251: the pages write it as " +
-                     Quoted(DecodeCp1251(EncodeCp1251(file))));
+    add(FindingKind::kNameOutsideCodePage,
+        u"the name has characters outside Windows-1251: the pages write it as " +
+            Quoted(DecodeCp1251(EncodeCp1251(file))));
   }
   const std::u16string link = FilmLinkTarget(file);
   if (link != file) {
-    findings.Add(FindingKind::kNameEscaped, file,
-                 u"the links to the page write its name as " + Quoted(link));
+    add(FindingKind::kNameEscaped, u"the links to the page write its name as " + Quoted(link));
   }
 }
 

@@ -3,15 +3,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "check/findings.h"
 #include "check/page_facts.h"
+#include "check/site_check.h"
 #include "platform/collator.h"
 
 namespace orvandex {
 
-// `file` is the page's name as the scan lists it.
+// Appends them to `findings` in the order of FindingKind; `file` is the page's name as the scan
+// lists it.
 void AddPageFindings(const std::u16string& file, const PageFacts& facts, const Collator& collator,
-                     Findings& findings);
+                     std::vector<Finding>& findings);
 
 }  // namespace orvandex

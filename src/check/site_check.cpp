@@ -4,8 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string_view>
-#include <thread>
+#include <unordered_set>
 
 #include "catalog/film_table.h"
 #include "catalog/folder_scan.h"
@@ -18,6 +19,7 @@
 #include "check/page_read.h"
 #include "platform/codec.h"
 #include "platform/site_lock.h"
+#include "site/page_text.h"
 
 namespace orvandex {
 
@@ -43,43 +45,60 @@ constexpr std::array<std::string_view, kFindingKindCount> kKindNames = {
     "same-title",
 };
 
+static_assert(!kKindNames.back().empty(), "every finding kind has its name");
+
 // How many of the other pages with the same title a same-title finding names; it counts the rest.
 constexpr size_t kSameTitleOthersNamed = 5;
-// The threads that make the details of the same-title findings.
+// The most threads that make the details of the same-title findings, and the fewest findings
+// worth a thread of their own.
 constexpr size_t kSameTitleParts = 4;
+constexpr size_t kLeastSameTitlePart = 4096;
 
-std::u16string FilmsText(size_t n) {
-  return Utf16(std::to_string(n)) + (n == 1 ? u" film" : u" films");
+// "1 film", "2 films".
+std::u16string Counted(size_t n, std::u16string_view one, std::u16string_view many) {
+  return DecimalText(static_cast<long long>(n)) + u" " + std::u16string(n == 1 ? one : many);
 }
 
 // The items of each number that two or more items have (`number` gives the number of each item,
-// below `count`), in the order of the numbers, each group's items in ascending order.
-std::vector<std::vector<uint32_t>> GroupsOfTwoOrMore(const std::vector<uint32_t>& number,
-                                                     size_t count) {
+// below `count`), in the order of the numbers, each group's items in ascending order; and the
+// group of each item, or -1.
+struct Groups {
+  std::vector<std::vector<uint32_t>> members;
+  std::vector<int> of_item;
+};
+Groups GroupsOfTwoOrMore(const std::vector<uint32_t>& number, size_t count) {
   std::vector<uint32_t> size(count);
   for (uint32_t n : number) ++size[n];
   std::vector<int> group_of(count, -1);
-  std::vector<std::vector<uint32_t>> groups;
+  Groups groups;
   for (size_t n = 0; n < count; ++n) {
     if (size[n] > 1) {
-      group_of[n] = static_cast<int>(groups.size());
-      groups.emplace_back().reserve(size[n]);
+      group_of[n] = static_cast<int>(groups.members.size());
+      groups.members.emplace_back().reserve(size[n]);
     }
   }
+  groups.of_item.resize(number.size());
   for (size_t item = 0; item < number.size(); ++item) {
     const int group = group_of[number[item]];
-    if (group >= 0) groups[group].push_back(static_cast<uint32_t>(item));
+    groups.of_item[item] = group;
+    if (group >= 0) groups.members[group].push_back(static_cast<uint32_t>(item));
   }
   return groups;
 }
 
-// The entries of the film folder that are read as no film page.
-void CheckLeftOut(const std::vector<FileSystem::Entry>& entries, const Collator& collator,
-                  Findings& findings) {
+// The entries of the film folder that are read as no film page. `films` holds the others, in
+// the listing's order.
+void CheckLeftOut(const std::vector<FileSystem::Entry>& entries, const FilmTable& films,
+                  const Collator& collator, Findings& findings) {
+  int next_film = 1;
   for (const FileSystem::Entry& entry : entries) {
     std::u16string_view why;
     switch (entry.kind) {
       case FileSystem::EntryKind::kOrdinaryFile:
+        if (next_film <= films.count() && films.row(next_film).file_name == entry.name) {
+          ++next_film;
+          continue;
+        }
         switch (LeftOutByName(entry.name, collator)) {
           case LeftOutName::kNone: continue;
           case LeftOutName::kFolderName: why = u"a name that reads as \".\" or \"..\""; break;
@@ -105,12 +124,10 @@ struct NameLine {
 
 // Directors (or genres) that the navigation keeps apart but a reader takes for one name: one
 // finding for each page that holds one of them. `lines` are the lines of this kind in reading
-// order, with entries numbered below `entry_count`. The rows of the pages found are marked in
-// `found`.
+// order, with entries numbered below `entry_count`.
 void CheckSimilarNames(FindingKind kind, std::u16string_view pages_word,
                        const std::vector<PageRead>& pages, const std::vector<NameLine>& lines,
-                       size_t entry_count, const FilmTable& films, Findings& findings,
-                       std::vector<bool>& found) {
+                       size_t entry_count, const FilmTable& films, Findings& findings) {
   if (lines.empty()) return;
   const auto name = [&](size_t line) { return pages[lines[line].row].name(lines[line].k); };
 
@@ -135,7 +152,7 @@ void CheckSimilarNames(FindingKind kind, std::u16string_view pages_word,
     const PageRead::Name shown = name(entries[e].shown);
     folded_of[e] = folded.NumberOf(shown.folded_hash, shown.folded_key);
   }
-  std::vector<std::vector<uint32_t>> groups = GroupsOfTwoOrMore(folded_of, folded.count());
+  std::vector<std::vector<uint32_t>> groups = GroupsOfTwoOrMore(folded_of, folded.count()).members;
   if (groups.empty()) return;
   // The groups in the collation's order of the folded texts, each in that of its texts.
   const auto shown = [&](uint32_t e) { return name(entries[e].shown); };
@@ -152,7 +169,7 @@ void CheckSimilarNames(FindingKind kind, std::u16string_view pages_word,
     std::u16string detail;
     for (uint32_t e : group) {
       if (!detail.empty()) detail += u", ";
-      detail += Quoted(shown(e).text) + u" (" + FilmsText(entries[e].films) + u")";
+      detail += Quoted(shown(e).text) + u" (" + Counted(entries[e].films, u"film", u"films") + u")";
       group_of[e] = static_cast<int>(details.size());
     }
     details.push_back(detail + u": the " + std::u16string(pages_word) +
@@ -166,7 +183,6 @@ void CheckSimilarNames(FindingKind kind, std::u16string_view pages_word,
     std::sort(of_page.begin(), of_page.end());
     of_page.erase(std::unique(of_page.begin(), of_page.end()), of_page.end());
     for (int g : of_page) findings.Add(kind, films.row(lines[line].row).file_name, details[g]);
-    if (!of_page.empty()) found[lines[line].row] = true;
     of_page.clear();
   }
 }
@@ -179,24 +195,20 @@ struct TitleLine {
 
 // Pages with the same title, in the text comparison: one finding for each of them, naming the
 // others (the first few of a large group). `titles` are the pages with a title line, in row
-// order, with titles numbered below `title_count`. The rows of the pages found are marked in
-// `found`.
+// order, with titles numbered below `title_count`.
 void CheckSameTitles(const std::vector<TitleLine>& titles, size_t title_count,
-                     const FilmTable& films, Findings& findings, std::vector<bool>& found) {
+                     const FilmTable& films, Findings& findings) {
   std::vector<uint32_t> title_of(titles.size());
   for (size_t t = 0; t < titles.size(); ++t) title_of[t] = titles[t].title;
-  const std::vector<std::vector<uint32_t>> groups = GroupsOfTwoOrMore(title_of, title_count);
-  std::vector<int> group_of(titles.size(), -1);
-  for (size_t g = 0; g < groups.size(); ++g) {
-    for (uint32_t t : groups[g]) group_of[t] = static_cast<int>(g);
-  }
+  const Groups groups = GroupsOfTwoOrMore(title_of, title_count);
   // The same-title lines of a large site are many: their details are made in parts at once,
   // and the parts added in order.
-  const auto details_of = [&](size_t begin, size_t end, std::vector<Finding>& made) {
+  const auto details_of = [&](size_t begin, size_t end) {
+    std::vector<Finding> made;
     for (size_t t = begin; t < end; ++t) {
-      if (group_of[t] < 0) continue;
+      if (groups.of_item[t] < 0) continue;
       const int i = titles[t].row;
-      const std::vector<uint32_t>& group = groups[group_of[t]];
+      const std::vector<uint32_t>& group = groups.members[groups.of_item[t]];
       std::u16string detail = u"the same title, \"";
       detail += films.row(i).title;
       detail += u"\", as ";
@@ -208,27 +220,22 @@ void CheckSameTitles(const std::vector<TitleLine>& titles, size_t title_count,
         ++named;
       }
       const size_t unnamed = group.size() - 1 - named;
-      if (unnamed > 0) {
-        detail += u" and ";
-        detail += Utf16(std::to_string(unnamed));
-        detail += unnamed == 1 ? u" other page" : u" other pages";
-      }
+      if (unnamed > 0) detail += u" and " + Counted(unnamed, u"other page", u"other pages");
       made.push_back({films.row(i).file_name, FindingKind::kSameTitle, std::move(detail)});
     }
+    return made;
   };
-  std::array<std::vector<Finding>, kSameTitleParts> parts;
-  std::vector<std::jthread> makers;  // joined however the scope is left
-  for (size_t p = 1; p < kSameTitleParts; ++p) {
-    makers.emplace_back(details_of, titles.size() * p / kSameTitleParts,
-                        titles.size() * (p + 1) / kSameTitleParts, std::ref(parts[p]));
+  const size_t parts = std::clamp<size_t>(titles.size() / kLeastSameTitlePart, 1, kSameTitleParts);
+  std::vector<std::future<std::vector<Finding>>> later_parts;
+  for (size_t p = 1; p < parts; ++p) {
+    later_parts.push_back(std::async(std::launch::async, details_of, titles.size() * p / parts,
+                                     titles.size() * (p + 1) / parts));
   }
-  details_of(0, titles.size() / kSameTitleParts, parts[0]);
-  for (std::jthread& maker : makers) maker.join();
-  for (std::vector<Finding>& part : parts) {
+  std::vector<std::vector<Finding>> made;
+  made.push_back(details_of(0, titles.size() / parts));
+  for (auto& part : later_parts) made.push_back(part.get());
+  for (std::vector<Finding>& part : made) {
     for (Finding& finding : part) findings.Add(std::move(finding));
-  }
-  for (size_t t = 0; t < titles.size(); ++t) {
-    if (group_of[t] >= 0) found[titles[t].row] = true;
   }
 }
 
@@ -259,19 +266,12 @@ CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const
   std::vector<NameLine> directors;
   std::vector<NameLine> genres;
   std::vector<TitleLine> titles;
-  // The rows of the pages with findings: of a page by itself, and of each check across pages.
-  std::vector<bool> found_alone(count + 1);
-  std::vector<bool> found_by_director(count + 1);
-  std::vector<bool> found_by_genre(count + 1);
-  std::vector<bool> found_by_title(count + 1);
   ReadFilmPagesInRowOrder(
       FilmFolder(root_folder), films, env, nullptr,
       [&](int i, ReadableFile& file) {
         const PageFacts facts = ReadPageFacts(file, collator);
         PageRead& page = pages[i];
-        Findings own;
-        AddPageFindings(films.row(i).file_name, facts, collator, own);
-        page.findings = own.InOrder();
+        AddPageFindings(films.row(i).file_name, facts, collator, page.findings);
         page.Keep(facts.title_lines > 0 ? &facts.film.title : nullptr, facts.film, collator, store);
         films.row(i).title = facts.film.title;
       },
@@ -279,7 +279,6 @@ CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const
       // and its titles and names are numbered by their keys for the checks across pages.
       [&](int i) {
         PageRead& page = pages[i];
-        found_alone[i] = !page.findings.empty();
         for (Finding& finding : page.findings) findings.Add(std::move(finding));
         page.findings = {};
         for (size_t k = 0; k < page.name_count(); ++k) {
@@ -294,25 +293,27 @@ CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const
         }
       });
 
-  CheckLeftOut(listing, collator, findings);
-  // The checks across pages are independent, and each adds findings of its own kind only. (A
-  // jthread is joined however its scope is left.)
-  {
-    std::jthread genre_check([&] {
-      CheckSimilarNames(FindingKind::kSimilarGenres, u"genre", pages, genres, genre_entries.count(),
-                        films, findings, found_by_genre);
-    });
-    std::jthread title_check(
-        [&] { CheckSameTitles(titles, title_numbers.count(), films, findings, found_by_title); });
-    CheckSimilarNames(FindingKind::kSimilarDirectors, u"director", pages, directors,
-                      director_entries.count(), films, findings, found_by_director);
-  }
+  CheckLeftOut(listing, films, collator, findings);
+  // The checks across pages are independent, and each adds findings of its own kind only. (The
+  // futures' destructors wait for them, and get() hands on what they threw.)
+  std::future<void> genre_check = std::async(std::launch::async, [&] {
+    CheckSimilarNames(FindingKind::kSimilarGenres, u"genre", pages, genres, genre_entries.count(),
+                      films, findings);
+  });
+  std::future<void> title_check = std::async(
+      std::launch::async, [&] { CheckSameTitles(titles, title_numbers.count(), films, findings); });
+  CheckSimilarNames(FindingKind::kSimilarDirectors, u"director", pages, directors,
+                    director_entries.count(), films, findings);
+  genre_check.get();
+  title_check.get();
 
   report.findings = findings.InOrder();
-  for (int i = 1; i <= count; ++i) {
-    report.pages_with_findings +=
-        found_alone[i] || found_by_director[i] || found_by_genre[i] || found_by_title[i];
+  // The names of one folder differ, so a page is known by its name.
+  std::unordered_set<std::u16string_view> pages_with_findings;
+  for (const Finding& finding : report.findings) {
+    if (finding.kind != FindingKind::kLeftOut) pages_with_findings.insert(finding.file);
   }
+  report.pages_with_findings = static_cast<int>(pages_with_findings.size());
   return report;
 }
 

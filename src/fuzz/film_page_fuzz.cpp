@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "catalog/film_page_rules.h"
-#include "check/findings.h"
 #include "check/page_facts.h"
 #include "check/page_findings.h"
 #include "check/page_read.h"
@@ -24,30 +24,6 @@ using orvandex::FilmPageFields;
 using orvandex::MemoryFile;
 using orvandex::SearchPageFields;
 
-bool Same(const FilmPageFields& a, const FilmPageFields& b) {
-  if (a.quality_lines.size() != b.quality_lines.size()) return false;
-  for (size_t k = 0; k < a.quality_lines.size(); ++k) {
-    if (a.quality_lines[k].code != b.quality_lines[k].code ||
-        a.quality_lines[k].title != b.quality_lines[k].title) {
-      return false;
-    }
-  }
-  return a.title == b.title && a.quality == b.quality && a.director == b.director &&
-         a.genre == b.genre && a.director_lines == b.director_lines &&
-         a.genre_lines == b.genre_lines;
-}
-
-bool Same(const SearchPageFields& a, const SearchPageFields& b) {
-  if (a.listed.size() != b.listed.size()) return false;
-  for (size_t k = 0; k < a.listed.size(); ++k) {
-    if (a.listed[k].title != b.listed[k].title ||
-        a.listed[k].second_title != b.listed[k].second_title) {
-      return false;
-    }
-  }
-  return a.title == b.title && a.quality == b.quality && a.second_title == b.second_title;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -60,17 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryFile whole(bytes);
   MemoryFile pieces(bytes, piece);
   const FilmPageFields fields = orvandex::ReadFilmPageFields(whole, *collator);
-  if (!Same(fields, orvandex::ReadFilmPageFields(pieces, *collator))) std::abort();
+  if (fields != orvandex::ReadFilmPageFields(pieces, *collator)) std::abort();
 
   MemoryFile whole_again(bytes);
   MemoryFile pieces_again(bytes, piece);
   const SearchPageFields search = orvandex::ReadSearchPageFields(whole_again, *collator);
-  if (!Same(search, orvandex::ReadSearchPageFields(pieces_again, *collator))) std::abort();
+  if (search != orvandex::ReadSearchPageFields(pieces_again, *collator)) std::abort();
 
   MemoryFile for_check(bytes, piece);
   const orvandex::PageFacts facts = orvandex::ReadPageFacts(for_check, *collator);
-  if (!Same(facts.film, fields)) std::abort();
-  orvandex::Findings findings;
+  if (facts.film != fields) std::abort();
+  std::vector<orvandex::Finding> findings;
   orvandex::AddPageFindings(u"page.html", facts, *collator, findings);
   orvandex::PageStore store;
   orvandex::PageRead page;

@@ -194,7 +194,6 @@ std::u16string Utf16(std::string_view utf8) {
 
 std::string Utf8(std::u16string_view text) {
   std::string out;
-  out.reserve(text.size());
   AppendUtf8(text, out);
   return out;
 }

@@ -47,10 +47,11 @@ class CharacterClasses {
   explicit CharacterClasses(const icu::Collator& collator) : collator_(collator) {
     UErrorCode status = U_ZERO_ERROR;
     // Numbers read as numbers, or punctuation ignored, would break the one-character view.
-    usable_ = collator.getAttribute(UCOL_NUMERIC_COLLATION, status) == UCOL_OFF &&
-              collator.getAttribute(UCOL_ALTERNATE_HANDLING, status) == UCOL_NON_IGNORABLE &&
-              U_SUCCESS(status) && dynamic_cast<const icu::RuleBasedCollator*>(&collator);
-    if (usable_) finder_ = std::thread([this] { FindCharactersInContractions(); });
+    const bool usable =
+        collator.getAttribute(UCOL_NUMERIC_COLLATION, status) == UCOL_OFF &&
+        collator.getAttribute(UCOL_ALTERNATE_HANDLING, status) == UCOL_NON_IGNORABLE &&
+        U_SUCCESS(status) && dynamic_cast<const icu::RuleBasedCollator*>(&collator);
+    if (usable) finder_ = std::thread([this] { FindCharactersInContractions(); });
   }
   ~CharacterClasses() {
     if (finder_.joinable()) finder_.join();
@@ -130,7 +131,6 @@ class CharacterClasses {
   }
 
   const icu::Collator& collator_;
-  bool usable_ = false;
   std::atomic<bool> ready_{false};
   // Per UTF-16 unit: kUnknown, kNotSimple or its class.
   std::unique_ptr<std::atomic<uint32_t>[]> in_contractions_;

@@ -56,9 +56,6 @@ class FileSystem {
   // above it, in the order NTFS lists a folder, so that every platform gives the same order.
   virtual std::vector<Entry> ListEntries(const std::u16string& folder) = 0;
 
-  // The names of the ordinary files of ListEntries, in its order.
-  std::vector<std::u16string> ListOrdinaryFiles(const std::u16string& folder);
-
   // Opens a file for reading.
   virtual std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) = 0;
 

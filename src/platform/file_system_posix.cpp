@@ -172,16 +172,19 @@ FileSystem::EntryKind KindOf(const dirent& entry, DIR* dir, const std::u16string
   if (entry.d_type == DT_DIR) return Kind::kFolder;
   if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return Kind::kOther;
   struct stat st;
-  if (::fstatat(::dirfd(dir), entry.d_name, &st, 0) != 0) {
+  const auto found = [&](int flags) {
+    if (::fstatat(::dirfd(dir), entry.d_name, &st, flags) == 0) return true;
     // A broken link, a link loop or a file removed since the listing began: not a file.
-    if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) return Kind::kOther;
+    if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) return false;
     throw OsError(folder + FromNativeBytes(entry.d_name), errno);
-  }
+  };
+  if (!found(AT_SYMLINK_NOFOLLOW)) return Kind::kOther;
   if (S_ISREG(st.st_mode)) return Kind::kOrdinaryFile;
-  // A link to a folder is no folder of the listing's own, but no ordinary file either.
-  return entry.d_type == DT_DIR || (entry.d_type == DT_UNKNOWN && S_ISDIR(st.st_mode))
-             ? Kind::kFolder
-             : Kind::kOther;
+  if (S_ISDIR(st.st_mode)) return Kind::kFolder;
+  if (!S_ISLNK(st.st_mode)) return Kind::kOther;
+  // A link counts as the ordinary file it leads to; a link to a folder is no folder of the
+  // listing's own, but no ordinary file either.
+  return found(0) && S_ISREG(st.st_mode) ? Kind::kOrdinaryFile : Kind::kOther;
 }
 
 class PosixFileSystem : public FileSystem {

@@ -13,10 +13,13 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "test_support/ordinary_files.h"
 #include "test_support/temp_folder.h"
 
 namespace orvandex {
 namespace {
+
+using testing::OrdinaryFilesIn;
 
 namespace fs = std::filesystem;
 using testing::TempFolder;
@@ -64,7 +67,7 @@ TEST_F(FileSystemTest, ListsEntriesInFolderOrder) {
 
   const std::vector<std::u16string> expected = {
       u"A.html", u"a.html", u"b.html", u"link-to-file.html", u"_x.html", u"Фильм.html"};
-  EXPECT_EQ(files_.ListOrdinaryFiles(temp_.root()), expected);
+  EXPECT_EQ(OrdinaryFilesIn(files_, temp_.root()), expected);
 
   // Every entry, with what it is: a dot name is hidden whatever it leads to; a link to a file
   // counts as a file, and a link to a folder or to nothing as no ordinary file.
@@ -92,12 +95,12 @@ TEST_F(FileSystemTest, ListsEntriesInFolderOrder) {
 }
 
 TEST_F(FileSystemTest, EmptyFolderListsNothing) {
-  EXPECT_TRUE(files_.ListOrdinaryFiles(temp_.root()).empty());
+  EXPECT_TRUE(OrdinaryFilesIn(files_, temp_.root()).empty());
 }
 
 TEST_F(FileSystemTest, NameThatIsNotUtf8OpensTheSameFile) {
   temp_.Write("bad\xFF\xFE.html", "content");
-  const std::vector<std::u16string> names = files_.ListOrdinaryFiles(temp_.root());
+  const std::vector<std::u16string> names = OrdinaryFilesIn(files_, temp_.root());
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0], u"bad\xDCFF\xDCFE.html");
   EXPECT_EQ(ReadAll(temp_.root() + names[0]), "content");
@@ -105,11 +108,11 @@ TEST_F(FileSystemTest, NameThatIsNotUtf8OpensTheSameFile) {
 
 TEST_F(FileSystemTest, ListingErrorsNameTheFolder) {
   const std::u16string missing = temp_.root() + u"missing/";
-  EXPECT_EQ(ErrorOf([&] { files_.ListOrdinaryFiles(missing); }),
+  EXPECT_EQ(ErrorOf([&] { OrdinaryFilesIn(files_, missing); }),
             Utf8(missing) + ": No such file or directory");
   temp_.Write("file.html", "x");
   const std::u16string not_folder = temp_.root() + u"file.html/";
-  EXPECT_EQ(ErrorOf([&] { files_.ListOrdinaryFiles(not_folder); }),
+  EXPECT_EQ(ErrorOf([&] { OrdinaryFilesIn(files_, not_folder); }),
             Utf8(not_folder) + ": Not a directory");
 }
 
@@ -207,7 +210,7 @@ TEST_F(FileSystemTest, TemporaryFileIsHiddenBesideItsTarget) {
   EXPECT_EQ(name.find(u'/'), std::u16string::npos);
   EXPECT_TRUE(name.starts_with(u".orvandex-")) << Utf8(name);
   EXPECT_TRUE(name.ends_with(u".tmp")) << Utf8(name);
-  EXPECT_TRUE(files_.ListOrdinaryFiles(folder) == std::vector<std::u16string>{u"0_1.html"});
+  EXPECT_TRUE(OrdinaryFilesIn(files_, folder) == std::vector<std::u16string>{u"0_1.html"});
 
   file->Append("new ");
   file->Append(std::string(200000, 'x'));  // more than one chunk at once

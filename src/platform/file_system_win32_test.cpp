@@ -12,10 +12,13 @@
 #include "platform/file_system.h"
 #include "platform/native_path_win32.h"
 #include "platform/windows_api.h"
+#include "test_support/ordinary_files.h"
 #include "test_support/temp_folder.h"
 
 namespace orvandex {
 namespace {
+
+using testing::OrdinaryFilesIn;
 
 using testing::TempFolder;
 
@@ -48,7 +51,7 @@ TEST_F(FileSystemWin32Test, ListsOrdinaryFilesAndLeavesOutHiddenAndSystemFilesAn
   SetAttributes(temp_.root() + u"system.html", FILE_ATTRIBUTE_SYSTEM);
   const std::vector<std::u16string> expected = {u"A.html",         u"archived.html", u"b.html",
                                                 u"read-only.html", u"_x.html",       u"Фильм.html"};
-  EXPECT_EQ(files_.ListOrdinaryFiles(temp_.root()), expected);
+  EXPECT_EQ(OrdinaryFilesIn(files_, temp_.root()), expected);
 
   using Kind = FileSystem::EntryKind;
   const std::vector<std::pair<std::u16string, Kind>> entries = {
@@ -82,9 +85,9 @@ TEST_F(FileSystemWin32Test, PathsLongerThan260CharactersWork) {
   EXPECT_EQ(files_.PutInPlace(temp, target, &old_file), FileSystem::Placed::kNew);
   EXPECT_EQ(ReadAll(target), "new page");
   EXPECT_TRUE(files_.HoldsExactly(target, "new page"));
-  EXPECT_EQ(files_.ListOrdinaryFiles(folder), std::vector<std::u16string>{u"страница.html"});
+  EXPECT_EQ(OrdinaryFilesIn(files_, folder), std::vector<std::u16string>{u"страница.html"});
   files_.RemoveFile(target);
-  EXPECT_TRUE(files_.ListOrdinaryFiles(folder).empty());
+  EXPECT_TRUE(OrdinaryFilesIn(files_, folder).empty());
 }
 
 TEST_F(FileSystemWin32Test, OldFileStandsAsideUntilItIsPutBackOrRemoved) {

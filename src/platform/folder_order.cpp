@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/parallel_sort.h"
-
 namespace orvandex {
 
 namespace {
@@ -51,10 +49,6 @@ bool FolderOrderLess(const std::u16string& a, const std::u16string& b) {
   }
   if (a.size() != b.size()) return a.size() < b.size();
   return a < b;
-}
-
-void SortInFolderOrder(std::vector<std::u16string>& names) {
-  ParallelStableSort(names.begin(), names.end(), FolderOrderLess);
 }
 
 }  // namespace orvandex

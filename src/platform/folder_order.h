@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace orvandex {
 
@@ -15,7 +14,5 @@ char16_t FolderOrderUpperCase(char16_t unit);
 
 // True iff `a` comes before `b` in a folder listing.
 bool FolderOrderLess(const std::u16string& a, const std::u16string& b);
-
-void SortInFolderOrder(std::vector<std::u16string>& names);
 
 }  // namespace orvandex

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ TEST(FolderOrderTest, SortsByUpperCaseThenByOriginal) {
   };
   for (const Case& c : cases) {
     std::vector<std::u16string> names = c.names;
-    SortInFolderOrder(names);
+    std::sort(names.begin(), names.end(), FolderOrderLess);
     EXPECT_EQ(names, c.expected) << &c - cases;
   }
 }

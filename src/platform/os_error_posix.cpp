@@ -2,8 +2,6 @@
 
 #include <string.h>
 
-#include "platform/codec.h"
-
 namespace orvandex {
 
 namespace {
@@ -20,10 +18,6 @@ namespace {
 std::string OsErrorText(int code) {
   char buffer[256] = {};
   return ReasonOf(strerror_r(code, buffer, sizeof buffer), buffer);
-}
-
-Error OsError(std::u16string_view path, int code) {
-  return Error(Utf8(path) + ": " + OsErrorText(code));
 }
 
 }  // namespace orvandex

@@ -22,8 +22,4 @@ std::string OsErrorText(int code) {
   return Utf8(FromWide(reason));
 }
 
-Error OsError(std::u16string_view path, int code) {
-  return Error(Utf8(path) + ": " + OsErrorText(code));
-}
-
 }  // namespace orvandex

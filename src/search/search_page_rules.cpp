@@ -50,13 +50,13 @@ void ApplySearchPageLine(const PageLine& line, const Collator& collator, SearchP
   }
 }
 
+}  // namespace
+
 // Title and second-title lines are kept whole; the quality code comes from a line's end.
 LineKeep SearchPageLineKeep(std::u16string_view head, const Collator& collator) {
   return HasTitleColour(head, collator) || HasSecondTitleColour(head, collator) ? LineKeep::kWhole
                                                                                 : LineKeep::kHead;
 }
-
-}  // namespace
 
 SearchPageFields ReadSearchPageFields(ReadableFile& page, const Collator& collator) {
   SearchPageFields fields;

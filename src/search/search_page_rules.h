@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/page_line.h"
 #include "platform/collator.h"
 #include "platform/file_system.h"
 
@@ -20,9 +21,16 @@ struct SearchPageFields {
   struct Listed {
     std::u16string title;
     std::u16string second_title;
+    bool operator==(const Listed&) const = default;
   };
   std::vector<Listed> listed;
+
+  bool operator==(const SearchPageFields&) const = default;
 };
+
+// What the reader keeps of a line for these rules: title and second-title lines whole, of every
+// other line its first characters.
+LineKeep SearchPageLineKeep(std::u16string_view head, const Collator& collator);
 
 // Reads `page` line by line and applies the rules to every line in order.
 SearchPageFields ReadSearchPageFields(ReadableFile& page, const Collator& collator);

@@ -2,23 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "test_support/temp_folder.h"
 
 namespace orvandex::testing {
-
-namespace {
-
-std::string ReadWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-}  // namespace
 
 ProgramOutcome RunProgram(const std::filesystem::path& program,
                           const std::vector<std::string>& arguments,
@@ -32,8 +18,8 @@ ProgramOutcome RunProgram(const std::filesystem::path& program,
     ChildProcess child(program, arguments, folder, environment, out, err);
     outcome.status = child.Wait();
   }
-  outcome.out = ReadWhole(out);
-  outcome.err = ReadWhole(err);
+  outcome.out = outputs.Read("stdout.txt");
+  outcome.err = outputs.Read("stderr.txt");
   return outcome;
 }
 
