@@ -123,10 +123,15 @@ class CrowdedFolder : public FileSystem {
   std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string&, std::u16string*) override {
     throw Error("read only");
   }
-  Placed PutInPlace(const std::u16string&, const std::u16string&, std::u16string*) override {
+  bool Exists(const std::u16string&) override { return false; }
+  Placed PutInPlace(const std::u16string&, const std::u16string&, const std::u16string&,
+                    std::u16string*) override {
     return Placed::kNew;
   }
   void RemoveFile(const std::u16string&) noexcept override {}
+  void Remove(const std::u16string&) override {}
+  void SyncFolder(const std::u16string&) override {}
+  SiteLock::Attempt TryLock(const std::u16string&, SiteLock::Mode) override { return {}; }
   void RemoveLeftoverTempFiles(const std::u16string&) noexcept override {}
 
  private:

@@ -4,6 +4,7 @@
 #include "catalog/site_layout.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/placing_record.h"
 
 namespace orvandex {
 
@@ -19,14 +20,17 @@ std::u16string SiteLockPath(const std::u16string& root_folder) {
   return root_folder + std::u16string(kLockFileName);
 }
 
-std::unique_ptr<SiteLock> LockSiteForRun(const std::u16string& root_folder,
-                                         std::initializer_list<std::u16string> written_folders,
-                                         FileSystem& files) {
+LockedSite LockSiteForRun(const std::u16string& root_folder,
+                          std::initializer_list<std::u16string> written_folders,
+                          FileSystem& files) {
   RequireFolder(root_folder, files);
-  SiteLock::Attempt attempt = SiteLock::TryLock(SiteLockPath(root_folder), SiteLock::Mode::kCreate);
+  SiteLock::Attempt attempt = files.TryLock(SiteLockPath(root_folder), SiteLock::Mode::kCreate);
   if (!attempt.lock) throw Error(Utf8(root_folder) + std::string(kSiteInUse));
+  LockedSite site{std::move(attempt.lock)};
+  // Before the clean-up: the staged pages of an unfinished placing have temporary names.
+  site.finished_pages = FinishInterruptedPlacing(files, root_folder);
   for (const std::u16string& folder : written_folders) files.RemoveLeftoverTempFiles(folder);
-  return std::move(attempt.lock);
+  return site;
 }
 
 }  // namespace orvandex

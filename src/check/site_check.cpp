@@ -18,6 +18,8 @@
 #include "check/page_findings.h"
 #include "check/page_read.h"
 #include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/placing_record.h"
 #include "platform/site_lock.h"
 #include "site/page_text.h"
 
@@ -245,9 +247,16 @@ std::string_view FindingKindName(FindingKind kind) { return kKindNames[static_ca
 
 CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const Env& env) {
   CheckReport report;
-  const SiteLock::Attempt lock =
-      SiteLock::TryLock(SiteLockPath(root_folder), SiteLock::Mode::kExisting);
-  report.read_without_lock = lock.held_elsewhere;
+  // The check never waits for a run and never stops for the lock: a lock file it cannot open
+  // (or that is no file) only means that it reads without the lock.
+  SiteLock::Attempt lock;
+  try {
+    lock = env.files.TryLock(SiteLockPath(root_folder), SiteLock::Mode::kExisting);
+  } catch (const Error& error) {
+    report.lock_error = error.what();
+  }
+  report.read_without_lock = lock.held_elsewhere || !report.lock_error.empty();
+  report.placing_pending = PlacingPending(env.files, root_folder);
 
   std::vector<FileSystem::Entry> listing;
   ScanFilmFolder(root_folder, env, films, &listing);

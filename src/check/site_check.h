@@ -50,6 +50,8 @@ struct CheckReport {
   int page_count = 0;           // film pages read
   int pages_with_findings = 0;  // film pages with at least one finding (left-out entries are none)
   bool read_without_lock = false;  // another run held the site's lock; the pages were read anyway
+  std::string lock_error;          // why the lock file could not be opened, when it could not
+  bool placing_pending = false;    // a run's placing was interrupted; the next run finishes it
 };
 
 // REQUIRES: `root_folder` is normalised (NormalizeRootFolder). Takes the site's lock only where

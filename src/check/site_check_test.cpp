@@ -334,7 +334,7 @@ TEST_F(SiteCheckTest, UnreadablePageIsAnErrorNamingIt) {
 TEST_F(SiteCheckTest, ReadsAnywayWhileARunHoldsTheLock) {
   AddPage("a.html", {TitleLine(u"ФИЛЬМ"), QualityLine(u"D"), GenreLine(u"Драма")});
   const SiteLock::Attempt run =
-      SiteLock::TryLock(SiteLockPath(site_.root()), SiteLock::Mode::kCreate);
+      FileSystem::Default().TryLock(SiteLockPath(site_.root()), SiteLock::Mode::kCreate);
   ASSERT_TRUE(run.lock);
   const CheckReport report = Check();
   EXPECT_TRUE(report.read_without_lock);

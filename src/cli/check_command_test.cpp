@@ -69,7 +69,11 @@ TEST_F(CheckCommandTest, JsonReportParsesBackToTheSameFindings) {
             {"detail", "no genre line: the film is on no genre page"}},
        }},
       {"summary",
-       {{"pages", 2}, {"findings", 2}, {"pages_with_findings", 2}, {"read_without_lock", false}}},
+       {{"pages", 2},
+        {"findings", 2},
+        {"pages_with_findings", 2},
+        {"read_without_lock", false},
+        {"placing_pending", false}}},
   };
   EXPECT_EQ(report, expected) << o.out;
 }

@@ -32,10 +32,18 @@ std::string TextReport(const CheckReport& report) {
   text += Counted(report.page_count, "film page", "film pages") + ", " +
           Counted(report.findings.size(), "finding", "findings") + ", " +
           Counted(report.pages_with_findings, "film page", "film pages") + " with findings.";
-  if (report.read_without_lock) {
+  if (!report.lock_error.empty()) {
+    text += " The site's lock file could not be opened (" + report.lock_error +
+            "): the pages were read without the lock.";
+  } else if (report.read_without_lock) {
     text +=
         " Another run was using the site: the pages were read without its lock and may have"
         " changed meanwhile.";
+  }
+  if (report.placing_pending) {
+    text +=
+        " A run was stopped while it put its pages in place: the site is partly replaced, and"
+        " the next run of make-indexes or make-search-file completes the placing first.";
   }
   return text + "\n";
 }
@@ -52,7 +60,8 @@ std::string JsonReport(const CheckReport& report) {
                                     {{"pages", report.page_count},
                                      {"findings", report.findings.size()},
                                      {"pages_with_findings", report.pages_with_findings},
-                                     {"read_without_lock", report.read_without_lock}}}};
+                                     {"read_without_lock", report.read_without_lock},
+                                     {"placing_pending", report.placing_pending}}}};
   // A file name that is not valid text (possible on POSIX) is written with replacement
   // characters rather than stopping the report.
   return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -10,12 +10,14 @@
 
 #include "catalog/catalog.h"
 #include "catalog/root_folder.h"
+#include "catalog/yield.h"
 #include "check/site_check.h"
 #include "cli/check_report.h"
 #include "platform/codec.h"
 #include "platform/console.h"
 #include "platform/env.h"
 #include "platform/error.h"
+#include "platform/interrupt.h"
 #include "platform/paths.h"
 #include "platform/terminal.h"
 #include "search/make_search_file.h"
@@ -46,6 +48,69 @@ YieldFn ProgressOnTerminal() {
 std::u16string RootFolderOf(const std::string& argument, const orvandex::Collator& collator) {
   return orvandex::NormalizeRootFolder(orvandex::AbsolutePath(orvandex::Utf16(argument)),
                                        orvandex::NativePathForm(), collator);
+}
+
+// The tables of a run, never freed: the end of the process gives their memory back at once,
+// while freeing the film table's strings one by one (most of them made on the reading threads)
+// takes a fifth of an unchanged run.
+orvandex::Catalog& RunCatalog() {
+  static orvandex::Catalog& catalog = *new orvandex::Catalog;
+  return catalog;
+}
+
+// The line that says a run finished the placing of an interrupted one before its own work.
+void ReportFinishedPlacing(int pages) {
+  if (pages == 0) return;
+  std::ostringstream line;
+  line << "Finished first the placing of an interrupted run: " << pages << " pages put in place.\n";
+  orvandex::WriteStandardOutput(line.str());
+}
+
+// The exit status of a writing command that has run to its end, after a request to stop that
+// came while its pages were being put in place (the placing was finished first).
+int StatusAfterPlacing() {
+  const int status = orvandex::InterruptStatus();
+  if (status != 0) {
+    orvandex::WriteStandardError(
+        "orvandex-cli: stopped after the placing, which had begun: the site holds the pages of "
+        "this run\n");
+  }
+  return status;
+}
+
+int RunMakeIndexes(const std::u16string& root_folder, const orvandex::Env& env) {
+  const orvandex::IndexSummary summary =
+      orvandex::MakeIndexes(root_folder, RunCatalog(), env, orvandex::HomePageSettings(),
+                            orvandex::StopAtInterrupt(ProgressOnTerminal()));
+  ReportFinishedPlacing(summary.finished_pages);
+  std::ostringstream line;
+  line << "Navigation of " << orvandex::Utf8(root_folder) << ": " << summary.page_count
+       << " pages (" << summary.pages.new_files << " new, " << summary.pages.replaced
+       << " replaced, " << summary.pages.unchanged << " already up to date); " << summary.film_count
+       << " films, " << summary.director_count << " directors, " << summary.genre_count
+       << " genres.\n";
+  orvandex::WriteStandardOutput(line.str());
+  return StatusAfterPlacing();
+}
+
+int RunMakeSearchFile(const std::u16string& root_folder, const orvandex::Env& env) {
+  const orvandex::SearchFileSummary summary = orvandex::MakeSearchFile(
+      root_folder, RunCatalog(), env, orvandex::StopAtInterrupt(ProgressOnTerminal()));
+  ReportFinishedPlacing(summary.finished_pages);
+  std::ostringstream line;
+  line << (summary.up_to_date ? "Already up to date: " : "Wrote ") << orvandex::Utf8(summary.path)
+       << ": " << summary.listed_count << " films listed of " << summary.film_count
+       << " film pages.\n";
+  orvandex::WriteStandardOutput(line.str());
+  return StatusAfterPlacing();
+}
+
+int RunCheck(const std::u16string& root_folder, const orvandex::Env& env, const std::string& format,
+             bool strict) {
+  const orvandex::CheckReport report = orvandex::CheckSite(root_folder, RunCatalog().films, env);
+  orvandex::WriteStandardOutput(format == "json" ? orvandex::JsonReport(report)
+                                                 : orvandex::TextReport(report));
+  return strict && !report.findings.empty() ? kExitFindings : 0;
 }
 
 }  // namespace
@@ -98,43 +163,29 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
-  orvandex::Env env = orvandex::Env::Default();
-  const YieldFn progress = ProgressOnTerminal();
+  const orvandex::Env env = orvandex::Env::Default();
+  // The writing commands stop where they can keep nothing, or finish their placing first; a
+  // check writes nothing and ends at once.
+  if (!*check) orvandex::CatchInterrupts();
+  int status = kExitFailure;
   try {
     // A word of the command line is taken byte for byte (bytes that are not UTF-8 included).
     const std::u16string root_folder = RootFolderOf(root, env.collator);
-    // The tables of a run, never freed: the end of the process gives their memory back at once,
-    // while freeing the film table's strings one by one (most of them made on the reading
-    // threads) takes a fifth of an unchanged run.
-    static orvandex::Catalog& catalog = *new orvandex::Catalog;
     if (*check) {
-      const orvandex::CheckReport report = orvandex::CheckSite(root_folder, catalog.films, env);
-      orvandex::WriteStandardOutput(format == "json" ? orvandex::JsonReport(report)
-                                                     : orvandex::TextReport(report));
-      return strict && !report.findings.empty() ? kExitFindings : 0;
-    }
-    if (*indexes) {
-      orvandex::IndexSummary summary =
-          orvandex::MakeIndexes(root_folder, catalog, env, orvandex::HomePageSettings(), progress);
-      std::ostringstream line;
-      line << "Navigation of " << orvandex::Utf8(root_folder) << ": " << summary.page_count
-           << " pages (" << summary.pages.new_files << " new, " << summary.pages.replaced
-           << " replaced, " << summary.pages.unchanged << " already up to date); "
-           << summary.film_count << " films, " << summary.director_count << " directors, "
-           << summary.genre_count << " genres.\n";
-      orvandex::WriteStandardOutput(line.str());
+      status = RunCheck(root_folder, env, format, strict);
+    } else if (*indexes) {
+      status = RunMakeIndexes(root_folder, env);
     } else {
-      orvandex::SearchFileSummary summary =
-          orvandex::MakeSearchFile(root_folder, catalog, env, progress);
-      std::ostringstream line;
-      line << (summary.up_to_date ? "Already up to date: " : "Wrote ")
-           << orvandex::Utf8(summary.path) << ": " << summary.listed_count << " films listed of "
-           << summary.film_count << " film pages.\n";
-      orvandex::WriteStandardOutput(line.str());
+      status = RunMakeSearchFile(root_folder, env);
     }
+  } catch (const orvandex::RunCancelled&) {
+    orvandex::WriteStandardError(
+        "orvandex-cli: stopped before any page was replaced: the site is left as it was\n");
+    status = orvandex::InterruptStatus();
   } catch (const std::exception& e) {
     orvandex::WriteStandardError(std::string("orvandex-cli: ") + e.what() + "\n");
-    return kExitFailure;
+    status = kExitFailure;
   }
-  return 0;
+  orvandex::InterruptHandled();
+  return status;
 }

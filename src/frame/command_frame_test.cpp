@@ -162,8 +162,8 @@ TEST_F(CommandFrameTest, CommandShowsWaitYieldsOnceAndEndsWithRedy) {
   EXPECT_EQ(busy_at_first_yield, 1);
   EXPECT_EQ(view_.statuses_shown, (std::vector<std::string>{"Wait...", "Redy"}));
   EXPECT_EQ(frame_.busy(), 0);
-  // One yield at the start and one after the film page.
-  EXPECT_EQ(view_.yields, 2);
+  // One yield at the start, one after the film page and one before the placing.
+  EXPECT_EQ(view_.yields, 3);
 }
 
 TEST_F(CommandFrameTest, MakeSearchFileWritesTheSearchFileOfTheNormalisedRootFolder) {

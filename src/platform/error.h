@@ -9,7 +9,20 @@ namespace orvandex {
 
 class Error : public std::runtime_error {
  public:
-  explicit Error(const std::string& message) : std::runtime_error(message) {}
+  // How long the cause may last.
+  enum class Cause {
+    kLasting,    // trying again changes nothing
+    kMomentary,  // another program holds the file for a moment (a sharing or lock violation)
+  };
+
+  explicit Error(const std::string& message, Cause cause = Cause::kLasting)
+      : std::runtime_error(message), cause_(cause) {}
+
+  // True iff the same call may succeed when tried again a moment later.
+  bool momentary() const { return cause_ == Cause::kMomentary; }
+
+ private:
+  Cause cause_;
 };
 
 }  // namespace orvandex

@@ -1,18 +1,20 @@
-// FileSystem: the core's only way to the disk, so that tests can use a temporary folder or inject
-// a failure at any read or write. Paths are texts in the platform's form (see paths.h); a failure
-// throws Error naming the path and the system's reason.
+// FileSystem: the core's only way to the disk, the site's lock included, so that tests can use a
+// temporary folder or inject a failure at any call. Paths are texts in the platform's form (see
+// paths.h); a failure throws Error naming the path and the system's reason.
 //
 // Threads: a run reads film pages and writes director pages on worker threads, and removes the
 // replaced files on several threads, so OpenForReading, HoldsExactly, CreateTempBeside and
 // RemoveFile may be called from several threads at once, and each ReadableFile and WritableFile
-// is used by one thread at a time (not always the one that opened it). FolderExists,
-// ListEntries, PutInPlace and RemoveLeftoverTempFiles are called from one thread.
+// is used by one thread at a time (not always the one that opened it). The other calls come
+// from one thread.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/site_lock.h"
 
 namespace orvandex {
 
@@ -24,11 +26,13 @@ class ReadableFile {
   virtual size_t Read(char* buffer, size_t size) = 0;
 };
 
-// A file being written. Bytes are buffered; Close() flushes and reports any failure.
+// A file being written. Close() hands every byte to the system and reports any failure.
 class WritableFile {
  public:
   virtual ~WritableFile() = default;
   virtual void Append(std::string_view bytes) = 0;
+  // Hands every byte appended so far to the system and waits until the disk holds them.
+  virtual void Sync() = 0;
   virtual void Close() = 0;
 };
 
@@ -38,6 +42,9 @@ class FileSystem {
 
   // True iff `path` names an existing folder.
   virtual bool FolderExists(const std::u16string& path) = 0;
+
+  // True iff there is an entry of any kind (a link that leads nowhere too) named `path`.
+  virtual bool Exists(const std::u16string& path) = 0;
 
   // What an entry of a folder is, as a listing of ordinary files tells them apart.
   enum class EntryKind {
@@ -76,13 +83,24 @@ class FileSystem {
   };
 
   // Puts the file `from` in the place of `to`, in one step for anyone reading `to`. An old file
-  // of that name is kept under a temporary name beside it (`from` itself on POSIX, where the
-  // two exchange names), stored into *old_file, so that putting it back is one more call.
+  // of that name is kept beside it, stored into *old_file, so that putting it back is one more
+  // call: under the name `from` itself where the platform exchanges the two names (POSIX), or
+  // else under `backup`, a free name in the same folder.
   virtual Placed PutInPlace(const std::u16string& from, const std::u16string& to,
-                            std::u16string* old_file) = 0;
+                            const std::u16string& backup, std::u16string* old_file) = 0;
 
   // Removes a file; a failure is ignored (used for clean-up only).
   virtual void RemoveFile(const std::u16string& path) noexcept = 0;
+
+  // Removes a file that must go; a missing file is no failure.
+  virtual void Remove(const std::u16string& path) = 0;
+
+  // Waits until the disk holds the names of the entries of `folder` (path ending in a
+  // separator), so that a file put in place there survives a power cut.
+  virtual void SyncFolder(const std::u16string& folder) = 0;
+
+  // Tries once, without waiting, to take the site's lock at `lock_path` (SiteLock).
+  virtual SiteLock::Attempt TryLock(const std::u16string& lock_path, SiteLock::Mode mode) = 0;
 
   // Removes from `folder` (path ending in a separator) every file that CreateTempBeside made and
   // that was neither put in place nor removed: what a killed run left. Files of any other name

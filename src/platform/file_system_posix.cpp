@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/codec.h"
+#include "platform/file_kind_posix.h"
 #include "platform/folder_order.h"
 #include "platform/native_path_posix.h"
 #include "platform/os_error.h"
@@ -81,6 +82,16 @@ class PosixWritableFile : public WritableFile {
     }
   }
 
+  void Sync() override {
+    ThrowIfUnusable();
+    Flush();
+    int result;
+    do {
+      result = ::fsync(fd_);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) Check(errno);
+  }
+
   void Close() override {
     ThrowIfUnusable();
     Flush();
@@ -124,15 +135,25 @@ std::u16string FolderOf(const std::u16string& path) {
 // Closes a descriptor when it goes out of scope.
 struct FdCloser {
   int fd;
-  ~FdCloser() { ::close(fd); }
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
 };
 
+// Opens without waiting: a pipe or a device that no writer feeds would block a plain open.
 int OpenRetrying(const std::string& path, int flags) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+// The Error for an opened entry that is no ordinary file: a run reads none (a read of a pipe
+// could wait for ever) and puts no page in its place.
+Error NotOrdinaryFile(const std::u16string& path, mode_t mode) {
+  if (S_ISDIR(mode)) return OsError(path, EISDIR);
+  return Error(Utf8(path) + ": " + EntryKindText(mode) + ", not an ordinary file");
 }
 
 // Reads up to `size` bytes, or returns -1 with errno set.
@@ -218,22 +239,40 @@ class PosixFileSystem : public FileSystem {
     return entries;
   }
 
+  bool Exists(const std::u16string& path) override {
+    struct stat st;
+    return ::lstat(NativeBytes(path).c_str(), &st) == 0;
+  }
+
+  // The entry's kind is told by the opened file itself, so that an entry replaced after the
+  // listing is seen as it is now.
   std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) override {
-    // A folder opens too; its first read fails with "Is a directory".
     const int fd = OpenRetrying(NativeBytes(path), O_RDONLY);
     if (fd < 0) throw OsError(path, errno);
+    FdCloser closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) throw OsError(path, errno);
+    if (!S_ISREG(st.st_mode)) throw NotOrdinaryFile(path, st.st_mode);
+    closer.fd = -1;
     return std::make_unique<PosixReadableFile>(fd, path);
   }
 
+  // An output page that is a folder, a pipe or a device is not replaced: exchanging it for the
+  // new page would hide it under a temporary name, and comparing a pipe could wait for ever.
   bool HoldsExactly(const std::u16string& path, std::string_view bytes) override {
     const int fd = OpenRetrying(NativeBytes(path), O_RDONLY);
-    if (fd < 0) return false;
-    FdCloser closer{fd};
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<uint64_t>(st.st_size) != bytes.size()) {
+    if (fd < 0) {
+      if (errno == EISDIR) throw NotOrdinaryFile(path, S_IFDIR);
       return false;
     }
+    FdCloser closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) {
+      throw Error(Utf8(path) + ": " + EntryKindText(st.st_mode) +
+                  " stands where the page goes; Orvandex puts no page in its place");
+    }
+    if (static_cast<uint64_t>(st.st_size) != bytes.size()) return false;
     char buffer[kWriteChunk];
     size_t compared = 0;
     for (;;) {
@@ -267,7 +306,7 @@ class PosixFileSystem : public FileSystem {
   // Exchanging the two names keeps the old file under the temporary name, so that a run that
   // fails while placing its files can put every old file back.
   Placed PutInPlace(const std::u16string& from, const std::u16string& to,
-                    std::u16string* old_file) override {
+                    const std::u16string& /*backup*/, std::u16string* old_file) override {
     const std::string source = NativeBytes(from);
     const std::string target = NativeBytes(to);
     if (RenameWith(source, target, RenameFlag::kExchange) == 0) {
@@ -297,6 +336,26 @@ class PosixFileSystem : public FileSystem {
     } catch (...) {
       // Only clean-up: a name that cannot even be converted is left alone.
     }
+  }
+
+  void Remove(const std::u16string& path) override {
+    if (::unlink(NativeBytes(path).c_str()) != 0 && errno != ENOENT) throw OsError(path, errno);
+  }
+
+  void SyncFolder(const std::u16string& folder) override {
+    const int fd = OpenRetrying(NativeBytes(folder), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) throw OsError(folder, errno);
+    FdCloser closer{fd};
+    int result;
+    do {
+      result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    // Some file systems cannot sync a folder; their names are as durable as they get.
+    if (result != 0 && errno != EINVAL && errno != ENOTSUP) throw OsError(folder, errno);
+  }
+
+  SiteLock::Attempt TryLock(const std::u16string& lock_path, SiteLock::Mode mode) override {
+    return LockSiteFile(lock_path, mode);
   }
 
   void RemoveLeftoverTempFiles(const std::u16string& folder) noexcept override {

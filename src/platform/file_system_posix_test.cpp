@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,7 +146,6 @@ TEST_F(FileSystemTest, HoldsExactlyOnlyTheSameBytes) {
   big.back() = 'y';
   temp_.Write("page.html", big);
   temp_.Write("empty.html", "");
-  temp_.MakeFolder("folder");
   const std::u16string page = temp_.root() + u"page.html";
   struct Case {
     std::u16string path;
@@ -159,11 +159,53 @@ TEST_F(FileSystemTest, HoldsExactlyOnlyTheSameBytes) {
       {page, std::string(big.size(), 'x'), false},   // the last byte differs
       {temp_.root() + u"empty.html", "", true},
       {temp_.root() + u"missing.html", "", false},
-      {temp_.root() + u"folder", "", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(files_.HoldsExactly(c.path, c.bytes), c.holds) << Utf8(c.path) << c.bytes.size();
   }
+}
+
+// A pipe, a folder or a link that leads out of the site, where a run reads or writes a file or
+// takes the lock: a plain open of a pipe would wait for ever, exchanging a folder for a page
+// would hide it, and a link would lead the lock file elsewhere. Each call ends at once, naming
+// the entry and what it is.
+TEST_F(FileSystemTest, EntriesThatAreNoOrdinaryFileEndTheCallAtOnce) {
+  temp_.MakeFolder("folder");
+  const std::u16string pipe = temp_.root() + u"pipe";
+  ASSERT_EQ(::mkfifo(Utf8(pipe).c_str(), 0666), 0);
+  const std::u16string link = temp_.root() + u"link";
+  fs::create_symlink(temp_.path() / "elsewhere", temp_.path() / "link");
+  const std::u16string folder = temp_.root() + u"folder";
+  struct Case {
+    const char* call;
+    std::function<void()> run;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"comparing a pipe", [&] { files_.HoldsExactly(pipe, "x"); },
+       Utf8(pipe) + ": a pipe (FIFO) stands where the page goes; Orvandex puts no page in its "
+                    "place"},
+      {"comparing a folder", [&] { files_.HoldsExactly(folder, ""); },
+       Utf8(folder) + ": a folder stands where the page goes; Orvandex puts no page in its "
+                      "place"},
+      {"reading a pipe", [&] { files_.OpenForReading(pipe); },
+       Utf8(pipe) + ": a pipe (FIFO), not an ordinary file"},
+      {"reading a folder", [&] { files_.OpenForReading(folder); },
+       Utf8(folder) + ": Is a directory"},
+      {"a pipe as the lock, to write", [&] { files_.TryLock(pipe, SiteLock::Mode::kCreate); },
+       Utf8(pipe) + ": a pipe (FIFO) stands where the site's lock file goes; remove it to use "
+                    "the site"},
+      {"a pipe as the lock, to read", [&] { files_.TryLock(pipe, SiteLock::Mode::kExisting); },
+       Utf8(pipe) + ": a pipe (FIFO) stands where the site's lock file goes; remove it to use "
+                    "the site"},
+      {"a link as the lock", [&] { files_.TryLock(link, SiteLock::Mode::kCreate); },
+       Utf8(link) + ": a symbolic link stands where the site's lock file goes; remove it to use "
+                    "the site"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ErrorOf(c.run), c.message) << c.call;
+  }
+  EXPECT_FALSE(fs::exists(temp_.path() / "elsewhere"));
 }
 
 TEST_F(FileSystemTest, LeftoverTempFilesAreRemovedAndNothingElse) {
@@ -221,7 +263,8 @@ TEST_F(FileSystemTest, TemporaryFileIsHiddenBesideItsTarget) {
   EXPECT_EQ(ReadAll(temp_path), "new " + std::string(200000, 'x') + "end");
 
   std::u16string old_file;
-  EXPECT_EQ(files_.PutInPlace(temp_path, target, &old_file), FileSystem::Placed::kSwapped);
+  EXPECT_EQ(files_.PutInPlace(temp_path, target, temp_path + u".backup", &old_file),
+            FileSystem::Placed::kSwapped);
   EXPECT_EQ(old_file, temp_path);
   EXPECT_EQ(ReadAll(temp_path), "old");
   files_.RemoveFile(temp_path);
@@ -293,7 +336,8 @@ TEST_F(FileSystemTest, WriteFailureIsReportedWithTheTarget) {
 TEST_F(FileSystemTest, PutInPlaceOfNoFileIsNew) {
   temp_.Write("new.tmp", "new");
   std::u16string old_file;
-  EXPECT_EQ(files_.PutInPlace(temp_.root() + u"new.tmp", temp_.root() + u"index.html", &old_file),
+  EXPECT_EQ(files_.PutInPlace(temp_.root() + u"new.tmp", temp_.root() + u"index.html",
+                              temp_.root() + u"new.tmp" + u".backup", &old_file),
             FileSystem::Placed::kNew);
   EXPECT_EQ(temp_.Snapshot(), "index.html = new\n");
 }
@@ -302,13 +346,15 @@ TEST_F(FileSystemTest, PutInPlaceErrorsNameTheTarget) {
   const std::u16string target = temp_.root() + u"index.html";
   EXPECT_EQ(ErrorOf([&] {
               std::u16string old_file;
-              files_.PutInPlace(temp_.root() + u"missing.tmp", target, &old_file);
+              files_.PutInPlace(temp_.root() + u"missing.tmp", target,
+                                temp_.root() + u"missing.tmp" + u".backup", &old_file);
             }),
             Utf8(target) + ": No such file or directory");
   temp_.Write("index.html", "old");
   EXPECT_EQ(ErrorOf([&] {
               std::u16string old_file;
-              files_.PutInPlace(temp_.root() + u"missing.tmp", target, &old_file);
+              files_.PutInPlace(temp_.root() + u"missing.tmp", target,
+                                temp_.root() + u"missing.tmp" + u".backup", &old_file);
             }),
             Utf8(target) + ": No such file or directory");
   EXPECT_EQ(temp_.Read("index.html"), "old");

@@ -75,6 +75,11 @@ class WindowsWritableFile : public WritableFile {
     }
   }
 
+  void Sync() override {
+    ThrowIfUnusable();
+    if (!FlushFileBuffers(handle_)) Fail(LastError());
+  }
+
   void Close() override {
     ThrowIfUnusable();
     const HANDLE handle = handle_;
@@ -133,6 +138,10 @@ class WindowsFileSystem : public FileSystem {
   bool FolderExists(const std::u16string& path) override {
     const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  }
+
+  bool Exists(const std::u16string& path) override {
+    return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
   }
 
   // The listing's attribute mask 0 takes ordinary files, read-only and archived ones among
@@ -203,13 +212,12 @@ class WindowsFileSystem : public FileSystem {
   // ReplaceFileW puts the new file in place and keeps the old one under a backup name beside
   // it, so that a run that fails while placing its files can put every old file back.
   Placed PutInPlace(const std::u16string& from, const std::u16string& to,
-                    std::u16string* old_file) override {
+                    const std::u16string& backup, std::u16string* old_file) override {
     const std::wstring source = WidePath(from);
     const std::wstring target = WidePath(to);
-    std::u16string backup = FolderOf(to) + NewTempName();
     if (ReplaceFileW(target.c_str(), source.c_str(), WidePath(backup).c_str(),
                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-      *old_file = std::move(backup);
+      *old_file = backup;
       return Placed::kSwapped;
     }
     const int error = LastError();
@@ -223,6 +231,20 @@ class WindowsFileSystem : public FileSystem {
 
   void RemoveFile(const std::u16string& path) noexcept override {
     DeleteFileW(WidePath(path).c_str());
+  }
+
+  void Remove(const std::u16string& path) override {
+    if (!DeleteFileW(WidePath(path).c_str())) {
+      const int error = LastError();
+      if (error != ERROR_FILE_NOT_FOUND) throw OsError(path, error);
+    }
+  }
+
+  // The names that MoveFileExW and ReplaceFileW write are in the file system's own journal.
+  void SyncFolder(const std::u16string&) override {}
+
+  SiteLock::Attempt TryLock(const std::u16string& lock_path, SiteLock::Mode mode) override {
+    return LockSiteFile(lock_path, mode);
   }
 
   void RemoveLeftoverTempFiles(const std::u16string& folder) noexcept override {

@@ -82,7 +82,8 @@ TEST_F(FileSystemWin32Test, PathsLongerThan260CharactersWork) {
   file->Append("new page");
   file->Close();
   std::u16string old_file;
-  EXPECT_EQ(files_.PutInPlace(temp, target, &old_file), FileSystem::Placed::kNew);
+  EXPECT_EQ(files_.PutInPlace(temp, target, temp + u".backup", &old_file),
+            FileSystem::Placed::kNew);
   EXPECT_EQ(ReadAll(target), "new page");
   EXPECT_TRUE(files_.HoldsExactly(target, "new page"));
   EXPECT_EQ(OrdinaryFilesIn(files_, folder), std::vector<std::u16string>{u"страница.html"});
@@ -98,12 +99,14 @@ TEST_F(FileSystemWin32Test, OldFileStandsAsideUntilItIsPutBackOrRemoved) {
   file->Append("new");
   file->Close();
   std::u16string old_file;
-  ASSERT_EQ(files_.PutInPlace(temp, target, &old_file), FileSystem::Placed::kSwapped);
+  ASSERT_EQ(files_.PutInPlace(temp, target, temp + u".backup", &old_file),
+            FileSystem::Placed::kSwapped);
   EXPECT_EQ(temp_.Read("index.html"), "new");
   EXPECT_EQ(ReadAll(old_file), "old");
   // Putting it back is one more call; the new file then stands aside.
   std::u16string displaced;
-  ASSERT_EQ(files_.PutInPlace(old_file, target, &displaced), FileSystem::Placed::kSwapped);
+  ASSERT_EQ(files_.PutInPlace(old_file, target, old_file + u".backup", &displaced),
+            FileSystem::Placed::kSwapped);
   EXPECT_EQ(temp_.Read("index.html"), "old");
   EXPECT_EQ(ReadAll(displaced), "new");
   // The files aside have the temporary files' form, so a killed run's go with the next run.

@@ -5,7 +5,8 @@
 namespace orvandex {
 
 Error OsError(std::u16string_view path, int code) {
-  return Error(Utf8(path) + ": " + OsErrorText(code));
+  return Error(Utf8(path) + ": " + OsErrorText(code),
+               IsMomentaryOsError(code) ? Error::Cause::kMomentary : Error::Cause::kLasting);
 }
 
 }  // namespace orvandex

@@ -20,4 +20,7 @@ std::string OsErrorText(int code) {
   return ReasonOf(strerror_r(code, buffer, sizeof buffer), buffer);
 }
 
+// POSIX systems lock no file against other programs' opens: no error passes by itself.
+bool IsMomentaryOsError(int) { return false; }
+
 }  // namespace orvandex

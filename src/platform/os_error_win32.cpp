@@ -22,4 +22,10 @@ std::string OsErrorText(int code) {
   return Utf8(FromWide(reason));
 }
 
+// A file that another program (the search indexer, an antivirus, a sync client) has opened without
+// sharing, or has locked a region of.
+bool IsMomentaryOsError(int code) {
+  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
 }  // namespace orvandex

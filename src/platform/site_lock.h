@@ -22,12 +22,12 @@ class SiteLock {
     std::unique_ptr<SiteLock> lock;  // the lock taken, or nothing
     bool held_elsewhere = false;     // nothing because another run holds the lock
   };
-
-  // Tries once to take the lock at `lock_path`, without waiting. It is not taken when another
-  // run (of any process, or another SiteLock of this one) holds it, and, for kExisting, when
-  // there is no lock file. Throws Error naming the path when the lock file cannot be made or
-  // opened.
-  static Attempt TryLock(const std::u16string& lock_path, Mode mode);
 };
+
+// The platform's lock, for the file systems (the core takes the lock through FileSystem::TryLock).
+// Tries once to take the lock at `lock_path`, without waiting. It is not taken when another run
+// (of any process, or another SiteLock of this one) holds it, and, for kExisting, when there is
+// no lock file. Throws Error naming the path when the lock file cannot be made or opened.
+SiteLock::Attempt LockSiteFile(const std::u16string& lock_path, SiteLock::Mode mode);
 
 }  // namespace orvandex

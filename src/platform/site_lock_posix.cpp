@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/codec.h"
+#include "platform/file_kind_posix.h"
 #include "platform/native_path_posix.h"
 #include "platform/os_error.h"
 
@@ -35,6 +37,11 @@ class PosixSiteLock : public SiteLock {
   bool remove_at_end_;
 };
 
+Error NotALockFile(const std::u16string& lock_path, mode_t kind) {
+  return Error(Utf8(lock_path) + ": " + EntryKindText(kind) +
+               " stands where the site's lock file goes; remove it to use the site");
+}
+
 // True iff the descriptor's file is the one the path names now.
 bool StillNamed(int fd, const std::string& path) {
   struct stat open_file;
@@ -45,17 +52,27 @@ bool StillNamed(int fd, const std::string& path) {
 
 }  // namespace
 
-SiteLock::Attempt SiteLock::TryLock(const std::u16string& lock_path, Mode mode) {
+SiteLock::Attempt LockSiteFile(const std::u16string& lock_path, SiteLock::Mode mode) {
   const std::string path = NativeBytes(lock_path);
-  const int flags = mode == Mode::kCreate ? O_RDWR | O_CREAT : O_RDONLY;
+  // The lock file is never followed through a link (which could lead out of the site) and
+  // opened without waiting (a pipe of that name would block a plain open).
+  const int flags = (mode == SiteLock::Mode::kCreate ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW |
+                    O_NONBLOCK | O_CLOEXEC;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     int fd;
     do {
-      fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+      fd = ::open(path.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-      if (mode == Mode::kExisting && errno == ENOENT) return {};
+      if (mode == SiteLock::Mode::kExisting && errno == ENOENT) return {};
+      if (errno == ELOOP) throw NotALockFile(lock_path, S_IFLNK);
       throw OsError(lock_path, errno);
+    }
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      const mode_t kind = st.st_mode;
+      ::close(fd);
+      throw NotALockFile(lock_path, kind);
     }
     int locked;
     do {
@@ -68,10 +85,10 @@ SiteLock::Attempt SiteLock::TryLock(const std::u16string& lock_path, Mode mode) 
       throw OsError(lock_path, error);
     }
     if (StillNamed(fd, path)) {
-      return {std::make_unique<PosixSiteLock>(fd, path, mode == Mode::kCreate), false};
+      return {std::make_unique<PosixSiteLock>(fd, path, mode == SiteLock::Mode::kCreate), false};
     }
     ::close(fd);
-    if (mode == Mode::kExisting) return {};  // the run that held it has ended meanwhile
+    if (mode == SiteLock::Mode::kExisting) return {};  // the run that held it has ended meanwhile
   }
   return {nullptr, true};
 }

@@ -16,7 +16,7 @@ TEST(SiteLockTest, ReadingRunFindsNoLockWhereThereIsNoLockFile) {
   TempFolder temp;
   for (const std::u16string& path :
        {temp.root() + u"site.lock", temp.root() + SystemRelativeName(u"missing\\site.lock")}) {
-    const SiteLock::Attempt attempt = SiteLock::TryLock(path, SiteLock::Mode::kExisting);
+    const SiteLock::Attempt attempt = LockSiteFile(path, SiteLock::Mode::kExisting);
     EXPECT_FALSE(attempt.lock);
     EXPECT_FALSE(attempt.held_elsewhere);
   }
@@ -25,17 +25,17 @@ TEST(SiteLockTest, ReadingRunFindsNoLockWhereThereIsNoLockFile) {
 TEST(SiteLockTest, HeldLockStopsEveryOtherAttemptUntilItIsDropped) {
   TempFolder temp;
   const std::u16string path = temp.root() + u"site.lock";
-  SiteLock::Attempt run = SiteLock::TryLock(path, SiteLock::Mode::kCreate);
+  SiteLock::Attempt run = LockSiteFile(path, SiteLock::Mode::kCreate);
   ASSERT_TRUE(run.lock);
   for (SiteLock::Mode mode : {SiteLock::Mode::kCreate, SiteLock::Mode::kExisting}) {
-    const SiteLock::Attempt other = SiteLock::TryLock(path, mode);
+    const SiteLock::Attempt other = LockSiteFile(path, mode);
     EXPECT_FALSE(other.lock);
     EXPECT_TRUE(other.held_elsewhere);
   }
   run.lock.reset();
   // The writing run removed its lock file at its end.
   EXPECT_FALSE(temp.Exists("site.lock"));
-  EXPECT_TRUE(SiteLock::TryLock(path, SiteLock::Mode::kCreate).lock);
+  EXPECT_TRUE(LockSiteFile(path, SiteLock::Mode::kCreate).lock);
 }
 
 }  // namespace

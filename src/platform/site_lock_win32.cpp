@@ -48,9 +48,9 @@ bool BeingRemoved(HANDLE handle) {
 // The lock is LockFileEx on one byte of the file, which the system drops when the process dies. A
 // writing run removes the file at its end while it holds the lock; another run that took the
 // lock of that file meanwhile sees it being removed and tries again on a new one.
-SiteLock::Attempt SiteLock::TryLock(const std::u16string& lock_path, Mode mode) {
+SiteLock::Attempt LockSiteFile(const std::u16string& lock_path, SiteLock::Mode mode) {
   const std::wstring path = WidePath(lock_path);
-  const bool create = mode == Mode::kCreate;
+  const bool create = mode == SiteLock::Mode::kCreate;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (attempt > 0) Sleep(kPauseMilliseconds);
     const HANDLE handle =

@@ -6,6 +6,8 @@
 
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/placing_record.h"
+#include "platform/temp_file_name.h"
 #include "platform/text_lines.h"
 
 namespace orvandex {
@@ -16,6 +18,9 @@ namespace {
 // files.
 constexpr size_t kMaxRemovers = 7;
 constexpr size_t kRemovalsPerThread = 256;
+
+constexpr std::string_view kPartlyReplaced =
+    "; the site is partly replaced: the next run of Orvandex on it completes the placing";
 
 }  // namespace
 
@@ -58,7 +63,9 @@ void OutputFile::Close() {
     files_.RemoveFile(temp);
     throw;
   }
-  temp_ = std::move(temp);
+  staged_ = std::move(temp);
+  size_ = bytes.size();
+  hash_ = ContentHash(bytes);
   state_ = State::kStaged;
 }
 
@@ -81,7 +88,29 @@ int StagedOutput::file_count() const {
 CommitCounts StagedOutput::Commit() {
   CommitCounts counts;
   if (committed_) return counts;
-  // Every file is complete before the first one takes its place.
+  const std::vector<OutputFile*> staged = CloseAll(counts);
+  if (!staged.empty()) {
+    WriteRecord(staged);
+    std::vector<FileSystem::Placed> placed;
+    PlaceAll(staged, placed);
+    // Every page is in place: the record has done its work, and the old files are no longer
+    // needed. A run killed from here on leaves only temporary files, which the next one removes.
+    files_.RemoveFile(root_folder_ + std::u16string(kPlacingRecordName));
+    RemoveOldCopies(staged, placed);
+    for (FileSystem::Placed p : placed) {
+      if (p == FileSystem::Placed::kNew) {
+        ++counts.new_files;
+      } else {
+        ++counts.replaced;
+      }
+    }
+  }
+  committed_ = true;
+  return counts;
+}
+
+// Every file is complete before the first one takes its place.
+std::vector<OutputFile*> StagedOutput::CloseAll(CommitCounts& counts) {
   std::vector<OutputFile*> staged;
   try {
     for (auto& file : files_list_) {
@@ -96,74 +125,117 @@ CommitCounts StagedOutput::Commit() {
     Discard();
     throw;
   }
-  // Each new file takes its target's place; an old file stays aside under a temporary name
-  // (kept in temp_ from then on) until all are placed, so that a failure can put every old file
-  // back.
-  std::vector<FileSystem::Placed> placed;
-  placed.reserve(staged.size());
+  return staged;
+}
+
+void StagedOutput::WriteRecord(const std::vector<OutputFile*>& staged) {
+  std::vector<PlacingEntry> entries;
+  entries.reserve(staged.size());
+  const size_t root = root_folder_.size();
   try {
-    for (OutputFile* file : staged) {
-      std::u16string old_file;
-      placed.push_back(files_.PutInPlace(file->temp_, file->target_, &old_file));
-      if (placed.back() == FileSystem::Placed::kSwapped) file->temp_ = std::move(old_file);
-    }
-  } catch (...) {
-    for (size_t k = placed.size(); k-- > 0;) {
-      OutputFile& file = *staged[k];
-      try {
-        switch (placed[k]) {
-          case FileSystem::Placed::kSwapped: {
-            std::u16string displaced;  // the new file, aside again
-            if (files_.PutInPlace(file.temp_, file.target_, &displaced) ==
-                FileSystem::Placed::kSwapped) {
-              file.temp_ = std::move(displaced);
-            }
-            break;
-          }
-          case FileSystem::Placed::kNew:
-            files_.RemoveFile(file.target_);
-            file.temp_.clear();
-            break;
-          case FileSystem::Placed::kReplaced:
-            file.temp_.clear();  // nothing left to put back
-            break;
-        }
-      } catch (...) {
-        // Best effort: the files that cannot be put back keep the new content.
+    for (const OutputFile* file : staged) {
+      if (!file->target_.starts_with(root_folder_) || !file->staged_.starts_with(root_folder_)) {
+        throw Error(Utf8(file->target_) + ": a page outside the site's root folder " +
+                    Utf8(root_folder_));
       }
+      entries.push_back({file->target_.substr(root), file->staged_.substr(root),
+                         BackupPathOf(file->staged_).substr(root), file->size_, file->hash_});
     }
+    WritePlacingRecord(files_, root_folder_, entries);
+  } catch (...) {
     Discard();
     throw;
   }
-  for (FileSystem::Placed p : placed) {
-    if (p == FileSystem::Placed::kNew) {
-      ++counts.new_files;
-    } else {
-      ++counts.replaced;
+}
+
+// Each new file takes its target's place; an old file stays aside until all are placed, so
+// that a failure can put every old file back.
+void StagedOutput::PlaceAll(const std::vector<OutputFile*>& staged,
+                            std::vector<FileSystem::Placed>& placed) {
+  placed.reserve(staged.size());
+  try {
+    for (OutputFile* file : staged) {
+      placed.push_back(files_.PutInPlace(file->staged_, file->target_, BackupPathOf(file->staged_),
+                                         &file->aside_));
+    }
+  } catch (const Error& error) {
+    if (PutBack(staged, placed)) {
+      bool record_removed = true;
+      try {
+        files_.Remove(root_folder_ + std::u16string(kPlacingRecordName));
+      } catch (const Error&) {
+        record_removed = false;  // the next run then places every page, as below
+      }
+      if (record_removed) {
+        Discard();
+        throw;
+      }
+    }
+    // Every file stays where it is, so that the next run can finish what the record lists.
+    committed_ = true;
+    throw Error(std::string(error.what()) + std::string(kPartlyReplaced),
+                error.momentary() ? Error::Cause::kMomentary : Error::Cause::kLasting);
+  }
+}
+
+// Puts back the old files of the targets placed so far, last first, and each new file under its
+// staged name again. True iff every target is as it was.
+bool StagedOutput::PutBack(const std::vector<OutputFile*>& staged,
+                           const std::vector<FileSystem::Placed>& placed) noexcept {
+  bool all_back = true;
+  for (size_t k = placed.size(); k-- > 0;) {
+    OutputFile& file = *staged[k];
+    try {
+      std::u16string displaced;
+      switch (placed[k]) {
+        case FileSystem::Placed::kSwapped:
+          // The new file goes back to its staged name: exchanged there, or kept there as the
+          // backup where the platform cannot exchange names.
+          if (files_.PutInPlace(file.aside_, file.target_, file.staged_, &displaced) !=
+                  FileSystem::Placed::kSwapped ||
+              displaced != file.staged_) {
+            all_back = false;
+          }
+          file.aside_.clear();
+          break;
+        case FileSystem::Placed::kNew:
+          if (files_.PutInPlace(file.target_, file.staged_, BackupPathOf(file.staged_),
+                                &displaced) != FileSystem::Placed::kNew) {
+            all_back = false;
+          }
+          break;
+        case FileSystem::Placed::kReplaced:
+          all_back = false;  // the platform kept no old file to put back
+          break;
+      }
+    } catch (...) {
+      all_back = false;
     }
   }
-  // The old files are no longer needed. Freeing their space is most of the cost of removing
-  // them, and that part runs in parallel.
+  return all_back;
+}
+
+// Freeing their space is most of the cost of removing the old files, and that part runs in
+// parallel.
+void StagedOutput::RemoveOldCopies(const std::vector<OutputFile*>& staged,
+                                   const std::vector<FileSystem::Placed>& placed) {
   std::atomic<size_t> next{0};
   auto remove_old = [&] {
     for (size_t k; (k = next.fetch_add(1)) < staged.size();) {
-      if (placed[k] == FileSystem::Placed::kSwapped) files_.RemoveFile(staged[k]->temp_);
+      if (placed[k] == FileSystem::Placed::kSwapped) files_.RemoveFile(staged[k]->aside_);
     }
   };
   const size_t helpers = std::min<size_t>(kMaxRemovers, staged.size() / kRemovalsPerThread);
-  std::vector<std::thread> removers;
+  std::vector<std::jthread> removers;  // joined however the scope is left
   for (size_t t = 0; t < helpers; ++t) removers.emplace_back(remove_old);
   remove_old();
-  for (auto& r : removers) r.join();
-  committed_ = true;
-  return counts;
 }
 
 void StagedOutput::Discard() noexcept {
   for (auto& file : files_list_) {
-    if (!file->temp_.empty()) {
-      files_.RemoveFile(file->temp_);
-      file->temp_.clear();
+    if (!file->staged_.empty()) {
+      files_.RemoveFile(file->staged_);
+      file->staged_.clear();
     }
     file->state_ = OutputFile::State::kClosedAfterFailure;
     file->bytes_ = std::string();

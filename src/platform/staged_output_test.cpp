@@ -41,7 +41,7 @@ class StagedOutputTest : public ::testing::Test {
 
 TEST_F(StagedOutputTest, CommitReplacesTheFiles) {
   FileSystem& files = FileSystem::Default();
-  StagedOutput output(files);
+  StagedOutput output(files, temp_.root());
   OutputFile& a = output.Create(Target(u'a'));
   a.WriteLine(u"<html>");
   a.Write(u"Ёж ");
@@ -72,7 +72,7 @@ TEST_F(StagedOutputTest, CommitReplacesTheFiles) {
 }
 
 TEST_F(StagedOutputTest, FileThatHoldsTheBytesAlreadyIsLeftAlone) {
-  StagedOutput output(FileSystem::Default());
+  StagedOutput output(FileSystem::Default(), temp_.root());
   output.Create(Target(u'a')).Write(u"old a");          // the same bytes
   output.Create(Target(u'b')).Write(u"old b, longer");  // other bytes
   output.Create(Target(u'd')).Write(u"new d");          // no such file yet
@@ -94,7 +94,7 @@ TEST_F(StagedOutputTest, FileThatHoldsTheBytesAlreadyIsLeftAlone) {
 }
 
 TEST_F(StagedOutputTest, CommitCreatesNewFilesAndWritesEmptyOnes) {
-  StagedOutput output(FileSystem::Default());
+  StagedOutput output(FileSystem::Default(), temp_.root());
   output.Create(temp_.root() + u"index.html").WriteLine(u"x");
   output.Create(Target(u'a'));
   output.Commit();
@@ -105,7 +105,7 @@ TEST_F(StagedOutputTest, CommitCreatesNewFilesAndWritesEmptyOnes) {
 TEST_F(StagedOutputTest, LargeFilesArriveWhole) {
   std::string expected;
   {
-    StagedOutput output(FileSystem::Default());
+    StagedOutput output(FileSystem::Default(), temp_.root());
     OutputFile& a = output.Create(Target(u'a'));
     for (int i = 0; i < 30000; ++i) {
       a.WriteLine(u"Строка " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
@@ -120,7 +120,7 @@ TEST_F(StagedOutputTest, LargeFilesArriveWhole) {
 TEST_F(StagedOutputTest, WithoutCommitNothingChanges) {
   for (bool closed : {false, true}) {  // still gathered, and written to temporary files
     {
-      StagedOutput output(FileSystem::Default());
+      StagedOutput output(FileSystem::Default(), temp_.root());
       WritePages(output, 3);
       if (closed) {
         for (char16_t letter : {u'd', u'e'}) output.Create(Target(letter)).Close();
@@ -136,7 +136,7 @@ TEST_F(StagedOutputTest, FailedWriteLeavesTheOldFiles) {
   for (int lines : {3, 20000}) {
     FaultyFileSystem files(Fault::kWrite, u"b.html");
     {
-      StagedOutput output(files);
+      StagedOutput output(files, temp_.root());
       EXPECT_THROW(
           {
             WritePages(output, lines);
@@ -153,7 +153,7 @@ TEST_F(StagedOutputTest, FailedWriteLeavesTheOldFiles) {
 TEST_F(StagedOutputTest, FailedCreateLeavesTheOldFiles) {
   FaultyFileSystem files(Fault::kCreate, u"c.html");
   {
-    StagedOutput output(files);
+    StagedOutput output(files, temp_.root());
     WritePages(output, 3);
     EXPECT_THROW(output.Commit(), Error);
   }
@@ -166,7 +166,7 @@ TEST_F(StagedOutputTest, FailedPlacingPutsBackEveryOldFile) {
   // never touched, and the new d.html, placed before the failure, is gone again.
   FaultyFileSystem files(Fault::kPlace, u"b.html");
   {
-    StagedOutput output(files);
+    StagedOutput output(files, temp_.root());
     output.Create(temp_.root() + u"indexes/d.html").WriteLine(u"new d");
     WritePages(output, 1);
     EXPECT_THROW(output.Commit(), Error);
@@ -176,7 +176,7 @@ TEST_F(StagedOutputTest, FailedPlacingPutsBackEveryOldFile) {
 }
 
 TEST_F(StagedOutputTest, CommitLeavesNoOldFileBehind) {
-  StagedOutput output(FileSystem::Default());
+  StagedOutput output(FileSystem::Default(), temp_.root());
   WritePages(output, 1);
   output.Create(temp_.root() + u"indexes/d.html").WriteLine(u"new d");
   output.Commit();

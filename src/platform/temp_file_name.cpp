@@ -41,6 +41,13 @@ std::u16string NewTempFileName(uint64_t process_id) {
          std::u16string(kEnd);
 }
 
+std::u16string BackupPathOf(std::u16string_view temp_path) {
+  std::u16string backup(temp_path.substr(0, temp_path.size() - kEnd.size()));
+  backup += u'0';
+  backup += kEnd;
+  return backup;
+}
+
 bool IsTempFileName(std::u16string_view name) {
   if (name.size() < kStart.size() + kEnd.size() || !name.starts_with(kStart) ||
       !name.ends_with(kEnd)) {

@@ -12,6 +12,11 @@ namespace orvandex {
 // A name that no other process and no other call of this process uses.
 std::u16string NewTempFileName(uint64_t process_id);
 
+// The path beside the temporary file `temp_path` under which an old file is kept while the new
+// one takes its place: the temporary name with a "0" added to its random part. It has the form
+// too, and no other temporary file has it (the process and the counter make a name unique).
+std::u16string BackupPathOf(std::u16string_view temp_path);
+
 // True iff `name` has the form of NewTempFileName, of any process.
 bool IsTempFileName(std::u16string_view name);
 

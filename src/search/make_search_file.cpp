@@ -20,7 +20,7 @@ constexpr std::u16string_view kSeparator = u"; ";
 SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& catalog,
                                  const Env& env, const YieldFn& yield) {
   const std::u16string film_folder = FilmFolder(root_folder);
-  const std::unique_ptr<SiteLock> lock = LockSiteForRun(root_folder, {root_folder}, env.files);
+  const LockedSite site = LockSiteForRun(root_folder, {root_folder}, env.files);
   FilmTable& films = catalog.films;
   ScanFilmFolder(root_folder, env, films);
   const int count = films.count();
@@ -28,6 +28,7 @@ SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& cat
   SearchFileSummary summary;
   summary.path = root_folder + std::u16string(kSearchFileName);
   summary.film_count = count;
+  summary.finished_pages = site.finished_pages;
 
   // Each page's fields go into its own row on the worker that read it; the search line takes
   // the listed films in row order.
@@ -57,9 +58,11 @@ SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& cat
     search_text.resize(search_text.size() - kSeparator.size());
   }
 
-  StagedOutput output(env.files);
+  StagedOutput output(env.files, root_folder);
   OutputFile& file = output.Create(summary.path);
   file.WriteLine(search_text);
+  // The last moment at which a run can stop and keep nothing; once placing has begun, it ends.
+  YieldOrStop(yield, {YieldPoint::Stage::kBeforePlacing, 0, 0});
   summary.up_to_date = output.Commit().unchanged == 1;
   return summary;
 }

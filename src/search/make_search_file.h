@@ -15,6 +15,7 @@ struct SearchFileSummary {
   int film_count = 0;       // film pages read
   int listed_count = 0;     // films listed (a page with two listing quality lines counts twice)
   bool up_to_date = false;  // the file held these bytes already and was left alone
+  int finished_pages = 0;   // pages of an interrupted run's placing, put in place first
 };
 
 // REQUIRES: `root_folder` is normalised (NormalizeRootFolder). The run holds the site's lock.

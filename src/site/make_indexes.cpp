@@ -37,14 +37,14 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
                          const HomePageSettings& settings, const YieldFn& yield) {
   const SitePaths paths(root_folder);
   const std::u16string film_folder = FilmFolder(root_folder);
-  const std::unique_ptr<SiteLock> lock =
+  const LockedSite site =
       LockSiteForRun(root_folder, {root_folder, paths.index_folder()}, env.files);
   ScanFilmFolder(root_folder, env, catalog.films);
   RequireFolder(paths.index_folder(), env.files);
   const FilmTable& films = catalog.films;
 
   // Nothing replaces a page of the site until the home page is complete.
-  StagedOutput output(env.files);
+  StagedOutput output(env.files, root_folder);
   OutputFile& director_summary = OpenDirectorSummary(output, paths, catalog.letters);
   OutputFile& genre_summary = OpenGenreSummary(output, paths);
   const AskTranslatePages ask_translate = OpenAskTranslatePages(output, paths);
@@ -84,6 +84,9 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
   summary.director_count = counts.director_count;
   summary.genre_count = counts.genre_count;
   summary.page_count = output.file_count();
+  summary.finished_pages = site.finished_pages;
+  // The last moment at which a run can stop and keep nothing; once placing has begun, it ends.
+  YieldOrStop(yield, {YieldPoint::Stage::kBeforePlacing, 0, 0});
   summary.pages = output.Commit();
   return summary;
 }

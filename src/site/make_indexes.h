@@ -18,8 +18,9 @@ struct IndexSummary {
   int film_count = 0;
   int director_count = 0;  // after de-duplication
   int genre_count = 0;
-  int page_count = 0;  // pages of the navigation, "index.html" included
-  CommitCounts pages;  // how many of them are new, replaced or already up to date
+  int page_count = 0;      // pages of the navigation, "index.html" included
+  CommitCounts pages;      // how many of them are new, replaced or already up to date
+  int finished_pages = 0;  // pages of an interrupted run's placing, put in place first
 };
 
 // REQUIRES: `root_folder` is normalised (NormalizeRootFolder). The run holds the site's lock.

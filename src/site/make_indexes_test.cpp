@@ -99,18 +99,21 @@ TEST(MakeIndexesTest, EveryPageHasItsFrameAndEveryFilmLineIsAFilmLink) {
   EXPECT_EQ(home.back(), testing::kCloseLine);
 }
 
-TEST(MakeIndexesTest, YieldsOnceAtTheStartAfterEachFilmPageAndAfterEachGenrePage) {
+TEST(MakeIndexesTest, YieldsAfterEachFilmPageAfterEachGenrePageAndBeforeThePlacing) {
   TestSite site;
   AddSmallCatalogue(site);
   std::vector<std::string> points;
   site.Run([&](const YieldPoint& point) {
-    const char* stage = point.stage == YieldPoint::Stage::kFilmPage ? "film" : "genre";
+    const char* stage = point.stage == YieldPoint::Stage::kFilmPage    ? "film"
+                        : point.stage == YieldPoint::Stage::kGenrePage ? "genre"
+                                                                       : "placing";
     points.push_back(std::string(stage) + " " + std::to_string(point.done) + "/" +
                      std::to_string(point.total));
     return true;
   });
-  EXPECT_EQ(points, (std::vector<std::string>{"film 1/4", "film 2/4", "film 3/4", "film 4/4",
-                                              "genre 1/3", "genre 2/3", "genre 3/3"}));
+  EXPECT_EQ(points,
+            (std::vector<std::string>{"film 1/4", "film 2/4", "film 3/4", "film 4/4", "genre 1/3",
+                                      "genre 2/3", "genre 3/3", "placing 0/0"}));
 }
 
 TEST(MakeIndexesTest, SecondRunReplacesPagesAndLeavesHigherNumberedOldOnes) {

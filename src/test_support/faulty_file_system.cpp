@@ -1,77 +1,141 @@
 #include "test_support/faulty_file_system.h"
 
-#include <mutex>
-
 #include "platform/codec.h"
-#include "platform/error.h"
 
 namespace orvandex::testing {
 
 namespace {
 
-std::mutex fault_mutex;
+std::string_view ReasonOf(FaultyFileSystem::Fault fault) {
+  using Fault = FaultyFileSystem::Fault;
+  switch (fault) {
+    case Fault::kRead: return "Input/output error (injected)";
+    case Fault::kWrite: return "No space left on device (injected)";
+    case Fault::kLock: return "Resource temporarily unavailable (injected)";
+    default: return "Permission denied (injected)";
+  }
+}
 
-class FailingWrite : public WritableFile {
+class FaultyReadableFile : public ReadableFile {
  public:
-  FailingWrite(std::unique_ptr<WritableFile> inner, std::u16string path)
-      : inner_(std::move(inner)), path_(std::move(path)) {}
-  void Append(std::string_view) override {
-    throw Error(Utf8(path_) + ": No space left on device (injected)");
+  FaultyReadableFile(std::unique_ptr<ReadableFile> inner, FaultyFileSystem& files,
+                     std::u16string path)
+      : inner_(std::move(inner)), files_(files), path_(std::move(path)) {}
+  size_t Read(char* buffer, size_t size) override {
+    files_.Call(FaultyFileSystem::Fault::kRead, path_);
+    return inner_->Read(buffer, size);
+  }
+
+ private:
+  std::unique_ptr<ReadableFile> inner_;
+  FaultyFileSystem& files_;
+  std::u16string path_;
+};
+
+class FaultyWritableFile : public WritableFile {
+ public:
+  FaultyWritableFile(std::unique_ptr<WritableFile> inner, FaultyFileSystem& files,
+                     std::u16string target)
+      : inner_(std::move(inner)), files_(files), target_(std::move(target)) {}
+  void Append(std::string_view bytes) override {
+    files_.Call(FaultyFileSystem::Fault::kWrite, target_);
+    inner_->Append(bytes);
+  }
+  void Sync() override {
+    files_.Call(FaultyFileSystem::Fault::kSync, target_);
+    inner_->Sync();
   }
   void Close() override { inner_->Close(); }
 
  private:
   std::unique_ptr<WritableFile> inner_;
-  std::u16string path_;
+  FaultyFileSystem& files_;
+  std::u16string target_;
 };
 
 }  // namespace
 
-bool FaultyFileSystem::Fires(Fault kind, const std::u16string& path) {
-  std::lock_guard<std::mutex> lock(fault_mutex);
-  if (fired_ || kind != fault_ || path.find(path_part_) == std::u16string::npos) return false;
-  fired_ = true;
-  return true;
+void FaultyFileSystem::FailFrom(Fault fault, int nth, int times, Error::Cause cause) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  calls_ = {};
+  nth_fault_ = fault;
+  first_failing_ = nth;
+  last_failing_ = nth + times - 1;
+  cause_ = cause;
+}
+
+void FaultyFileSystem::Call(Fault fault, const std::u16string& path) {
+  bool fails = false;
+  Error::Cause cause = Error::Cause::kLasting;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int n = ++calls_[static_cast<size_t>(fault)];
+    if (fault == nth_fault_ && n >= first_failing_ && n <= last_failing_) {
+      fails = true;
+      cause = cause_;
+    } else if (fault == fault_ && !fired_ && path.find(path_part_) != std::u16string::npos) {
+      fails = true;
+    }
+    if (fails) fired_ = true;
+  }
+  if (fails) throw Error(Utf8(path) + ": " + std::string(ReasonOf(fault)), cause);
 }
 
 bool FaultyFileSystem::FolderExists(const std::u16string& path) {
-  return FileSystem::Default().FolderExists(path);
+  return inner_.FolderExists(path);
 }
 
+bool FaultyFileSystem::Exists(const std::u16string& path) { return inner_.Exists(path); }
+
 std::vector<FileSystem::Entry> FaultyFileSystem::ListEntries(const std::u16string& folder) {
-  return FileSystem::Default().ListEntries(folder);
+  Call(Fault::kList, folder);
+  return inner_.ListEntries(folder);
 }
 
 std::unique_ptr<ReadableFile> FaultyFileSystem::OpenForReading(const std::u16string& path) {
-  if (Fires(Fault::kRead, path)) throw Error(Utf8(path) + ": Input/output error (injected)");
-  return FileSystem::Default().OpenForReading(path);
+  Call(Fault::kRead, path);
+  return std::make_unique<FaultyReadableFile>(inner_.OpenForReading(path), *this, path);
 }
 
 bool FaultyFileSystem::HoldsExactly(const std::u16string& path, std::string_view bytes) {
-  return FileSystem::Default().HoldsExactly(path, bytes);
+  Call(Fault::kCompare, path);
+  return inner_.HoldsExactly(path, bytes);
 }
 
 std::unique_ptr<WritableFile> FaultyFileSystem::CreateTempBeside(const std::u16string& target,
                                                                  std::u16string* temp_path) {
-  if (Fires(Fault::kCreate, target)) throw Error(Utf8(target) + ": Permission denied (injected)");
-  auto file = FileSystem::Default().CreateTempBeside(target, temp_path);
-  if (Fires(Fault::kWrite, target)) return std::make_unique<FailingWrite>(std::move(file), target);
-  return file;
+  Call(Fault::kCreate, target);
+  return std::make_unique<FaultyWritableFile>(inner_.CreateTempBeside(target, temp_path), *this,
+                                              target);
 }
 
 FileSystem::Placed FaultyFileSystem::PutInPlace(const std::u16string& from,
                                                 const std::u16string& to,
+                                                const std::u16string& backup,
                                                 std::u16string* old_file) {
-  if (Fires(Fault::kPlace, to)) throw Error(Utf8(to) + ": Permission denied (injected)");
-  return FileSystem::Default().PutInPlace(from, to, old_file);
+  Call(Fault::kPlace, to);
+  return inner_.PutInPlace(from, to, backup, old_file);
 }
 
-void FaultyFileSystem::RemoveFile(const std::u16string& path) noexcept {
-  FileSystem::Default().RemoveFile(path);
+void FaultyFileSystem::RemoveFile(const std::u16string& path) noexcept { inner_.RemoveFile(path); }
+
+void FaultyFileSystem::Remove(const std::u16string& path) {
+  Call(Fault::kRemove, path);
+  inner_.Remove(path);
+}
+
+void FaultyFileSystem::SyncFolder(const std::u16string& folder) {
+  Call(Fault::kSync, folder);
+  inner_.SyncFolder(folder);
+}
+
+SiteLock::Attempt FaultyFileSystem::TryLock(const std::u16string& lock_path, SiteLock::Mode mode) {
+  Call(Fault::kLock, lock_path);
+  return inner_.TryLock(lock_path, mode);
 }
 
 void FaultyFileSystem::RemoveLeftoverTempFiles(const std::u16string& folder) noexcept {
-  FileSystem::Default().RemoveLeftoverTempFiles(folder);
+  inner_.RemoveLeftoverTempFiles(folder);
 }
 
 }  // namespace orvandex::testing

@@ -1,0 +1,245 @@
+#include "platform/placing_record.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/temp_file_name.h"
+
+namespace orvandex {
+
+namespace {
+
+constexpr std::string_view kFirstLine = "orvandex placing record 1";
+constexpr std::string_view kLastLine = "end";
+constexpr char kFieldSeparator = '\t';
+constexpr int kFieldCount = 5;
+
+// A record is read whole; no site's record comes near this (about 100 bytes a page).
+constexpr size_t kLargestRecord = 64 * 1024 * 1024;
+
+// Files are read back in pieces of this size.
+constexpr size_t kReadPiece = 64 * 1024;
+
+constexpr uint64_t kHashSeed = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kHashFactor = 0xFF51AFD7ED558CCDull;
+
+uint64_t Mix(uint64_t h, uint64_t word) {
+  h = (h ^ word) * kHashFactor;
+  return h ^ (h >> 29);
+}
+
+Error DamagedRecord(const std::u16string& record_path, std::string_view why) {
+  return Error(Utf8(record_path) + ": the record of an unfinished placing is damaged (" +
+               std::string(why) + "); move it away to use the site");
+}
+
+bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+
+// The folder part of a relative path, up to and including its separator ("" for a bare name).
+std::u16string_view FolderPart(std::u16string_view path) {
+  size_t end = path.size();
+  while (end > 0 && !IsSeparator(path[end - 1])) --end;
+  return path.substr(0, end);
+}
+
+// A relative path that the placing may touch: a name in the root folder or in one folder under
+// it, no part of it "." or "..", no drive.
+bool IsSitePath(std::u16string_view path) {
+  int parts = 0;
+  size_t start = 0;
+  for (size_t k = 0; k <= path.size(); ++k) {
+    if (k < path.size() && !IsSeparator(path[k])) {
+      if (path[k] == u':' || path[k] < u' ') return false;
+      continue;
+    }
+    const std::u16string_view part = path.substr(start, k - start);
+    if (part.empty() || part == u"." || part == u"..") return false;
+    ++parts;
+    start = k + 1;
+  }
+  return parts <= 2;
+}
+
+bool IsTempPathBeside(std::u16string_view path, std::u16string_view target) {
+  const std::u16string_view folder = FolderPart(path);
+  return IsSitePath(path) && folder == FolderPart(target) &&
+         IsTempFileName(path.substr(folder.size()));
+}
+
+bool ParseNumber(std::string_view text, int base, uint64_t& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+std::string HexText(uint64_t value) {
+  char buffer[16];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, 16);
+  return std::string(buffer, result.ptr);
+}
+
+// Reads the whole file, or at most `limit` bytes and one more.
+std::string ReadUpTo(FileSystem& files, const std::u16string& path, size_t limit) {
+  std::unique_ptr<ReadableFile> file = files.OpenForReading(path);
+  std::string bytes;
+  for (;;) {
+    const size_t old_size = bytes.size();
+    const size_t piece = std::min(kReadPiece, limit + 1 - old_size);
+    bytes.resize(old_size + piece);
+    const size_t got = file->Read(bytes.data() + old_size, piece);
+    bytes.resize(old_size + got);
+    if (got == 0 || bytes.size() > limit) return bytes;
+  }
+}
+
+// True iff the file at `path` holds the page that `entry` places.
+bool HoldsTheNewPage(FileSystem& files, const std::u16string& path, const PlacingEntry& entry) {
+  const std::string bytes = ReadUpTo(files, path, entry.size);
+  return bytes.size() == entry.size && ContentHash(bytes) == entry.hash;
+}
+
+}  // namespace
+
+uint64_t ContentHash(std::string_view bytes) {
+  uint64_t h = kHashSeed ^ bytes.size();
+  size_t k = 0;
+  for (; k + 8 <= bytes.size(); k += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + k, 8);
+    h = Mix(h, word);
+  }
+  uint64_t rest = 0;
+  for (size_t shift = 0; k < bytes.size(); ++k, shift += 8) {
+    rest |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[k])) << shift;
+  }
+  h = Mix(h, rest);
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 33);
+}
+
+std::string PlacingRecordText(const std::vector<PlacingEntry>& entries) {
+  std::string text;
+  text.reserve(64 + entries.size() * 128);
+  text += kFirstLine;
+  text += '\n';
+  text += std::to_string(entries.size());
+  text += '\n';
+  for (const PlacingEntry& entry : entries) {
+    AppendUtf8(entry.target, text);
+    text += kFieldSeparator;
+    AppendUtf8(entry.staged, text);
+    text += kFieldSeparator;
+    AppendUtf8(entry.backup, text);
+    text += kFieldSeparator;
+    text += std::to_string(entry.size);
+    text += kFieldSeparator;
+    text += HexText(entry.hash);
+    text += '\n';
+  }
+  text += kLastLine;
+  text += '\n';
+  return text;
+}
+
+std::vector<PlacingEntry> ParsePlacingRecord(std::string_view text,
+                                             const std::u16string& record_path) {
+  size_t pos = 0;
+  const auto next_line = [&](std::string_view& line) {
+    const size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) return false;
+    line = text.substr(pos, end - pos);
+    pos = end + 1;
+    return true;
+  };
+  std::string_view line;
+  if (!next_line(line) || line != kFirstLine) throw DamagedRecord(record_path, "no first line");
+  uint64_t count = 0;
+  if (!next_line(line) || !ParseNumber(line, 10, count) || count > text.size()) {
+    throw DamagedRecord(record_path, "no count of pages");
+  }
+  std::vector<PlacingEntry> entries;
+  entries.reserve(count);
+  for (uint64_t n = 0; n < count; ++n) {
+    if (!next_line(line)) throw DamagedRecord(record_path, "it ends early");
+    std::string_view fields[kFieldCount];
+    for (int f = 0; f < kFieldCount; ++f) {
+      const size_t end = f + 1 < kFieldCount ? line.find(kFieldSeparator) : line.size();
+      if (end == std::string_view::npos) throw DamagedRecord(record_path, "a line is short");
+      fields[f] = line.substr(0, end);
+      line.remove_prefix(std::min(line.size(), end + 1));
+    }
+    PlacingEntry entry{Utf16(fields[0]), Utf16(fields[1]), Utf16(fields[2])};
+    if (!ParseNumber(fields[3], 10, entry.size) || !ParseNumber(fields[4], 16, entry.hash)) {
+      throw DamagedRecord(record_path, "a size or hash is no number");
+    }
+    if (!IsSitePath(entry.target) ||
+        IsTempFileName(entry.target.substr(FolderPart(entry.target).size())) ||
+        !IsTempPathBeside(entry.staged, entry.target) ||
+        !IsTempPathBeside(entry.backup, entry.target)) {
+      throw DamagedRecord(record_path, "a line names a file that no run places");
+    }
+    entries.push_back(std::move(entry));
+  }
+  if (!next_line(line) || line != kLastLine || pos != text.size()) {
+    throw DamagedRecord(record_path, "no last line");
+  }
+  return entries;
+}
+
+void WritePlacingRecord(FileSystem& files, const std::u16string& root_folder,
+                        const std::vector<PlacingEntry>& entries) {
+  const std::u16string record_path = root_folder + std::u16string(kPlacingRecordName);
+  // The record appears whole or not at all: it is written beside its place and renamed.
+  std::u16string temp;
+  std::unique_ptr<WritableFile> file = files.CreateTempBeside(record_path, &temp);
+  try {
+    file->Append(PlacingRecordText(entries));
+    file->Sync();
+    file->Close();
+    std::u16string old_record;
+    if (files.PutInPlace(temp, record_path, BackupPathOf(temp), &old_record) ==
+        FileSystem::Placed::kSwapped) {
+      files.RemoveFile(old_record);
+    }
+  } catch (...) {
+    file.reset();
+    files.RemoveFile(temp);
+    throw;
+  }
+  files.SyncFolder(root_folder);
+}
+
+bool PlacingPending(FileSystem& files, const std::u16string& root_folder) {
+  return files.Exists(root_folder + std::u16string(kPlacingRecordName));
+}
+
+int FinishInterruptedPlacing(FileSystem& files, const std::u16string& root_folder) {
+  const std::u16string record_path = root_folder + std::u16string(kPlacingRecordName);
+  if (!files.Exists(record_path)) return 0;
+  const std::string text = ReadUpTo(files, record_path, kLargestRecord);
+  if (text.size() > kLargestRecord) throw DamagedRecord(record_path, "it is too large");
+  int placed = 0;
+  for (const PlacingEntry& entry : ParsePlacingRecord(text, record_path)) {
+    const std::u16string target = root_folder + entry.target;
+    const std::u16string staged = root_folder + entry.staged;
+    const std::u16string backup = root_folder + entry.backup;
+    if (files.Exists(staged)) {
+      if (HoldsTheNewPage(files, staged, entry)) {
+        std::u16string old_page;
+        if (files.PutInPlace(staged, target, backup, &old_page) == FileSystem::Placed::kSwapped) {
+          files.Remove(old_page);
+        }
+        ++placed;
+      } else {
+        files.Remove(staged);  // the old page, set aside when the new one took its place
+      }
+    }
+    files.Remove(backup);
+  }
+  files.Remove(record_path);
+  return placed;
+}
+
+}  // namespace orvandex

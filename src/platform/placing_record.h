@@ -1,0 +1,61 @@
+// PlacingRecord: the journal of a run's final placing. Before the first new page takes the place
+// of an old one, the run writes the list of every page it is about to place into the record
+// file in the site's root folder and waits until the disk holds it; it removes the record once
+// the last page is in place. A run that finds a record (a run killed while placing, or one that
+// failed and could not put every old page back) finishes that placing before it does anything
+// else, so that the site's pages are again all from one run.
+//
+// Each entry names the target, the staged new page and the backup name, and the size and hash
+// of the new page's bytes: where the platform exchanges names, the staged name holds the new
+// page before it is placed and the old page after, and its bytes tell which.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace orvandex {
+
+// The record's file in the root folder; hidden on POSIX, like the lock file beside it.
+inline constexpr std::u16string_view kPlacingRecordName = u".orvandex.placing";
+
+struct PlacingEntry {
+  // Paths relative to the root folder, in the platform's form.
+  std::u16string target;
+  std::u16string staged;  // the new page's temporary file, beside the target
+  std::u16string backup;  // where the old page is kept where the platform cannot exchange names
+  uint64_t size = 0;      // of the new page
+  uint64_t hash = 0;      // ContentHash of the new page
+
+  bool operator==(const PlacingEntry&) const = default;
+};
+
+// A 64-bit hash of `bytes`, to tell a staged new page from an old page under the same name.
+uint64_t ContentHash(std::string_view bytes);
+
+// The record's text, and back. ParsePlacingRecord throws Error naming `record_path` when the
+// text is no complete record, or an entry names a file outside the root folder, the index
+// folder or the temporary files' form.
+std::string PlacingRecordText(const std::vector<PlacingEntry>& entries);
+std::vector<PlacingEntry> ParsePlacingRecord(std::string_view text,
+                                             const std::u16string& record_path);
+
+// Writes the record of `entries` for the site at `root_folder` (ending in a separator) and
+// waits until the disk holds it.
+void WritePlacingRecord(FileSystem& files, const std::u16string& root_folder,
+                        const std::vector<PlacingEntry>& entries);
+
+// True iff the site at `root_folder` has a record: a placing that was begun is unfinished.
+bool PlacingPending(FileSystem& files, const std::u16string& root_folder);
+
+// Finishes the placing that the record of the site at `root_folder` describes, if there is
+// one: each new page that is not in place yet takes its target's place, every old page kept
+// aside is removed, and then the record. Returns how many pages it put in place. Calling it
+// again after an interruption goes on where it stopped.
+// REQUIRES: the caller holds the site's lock.
+int FinishInterruptedPlacing(FileSystem& files, const std::u16string& root_folder);
+
+}  // namespace orvandex
