@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/placing_record.h"
 #include "test_support/faulty_file_system.h"
 #include "test_support/temp_folder.h"
 
@@ -186,6 +187,100 @@ TEST_F(StagedOutputTest, CommitLeavesNoOldFileBehind) {
             "indexes/b.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
             "indexes/c.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
             "indexes/d.html = new d\r\n\n");
+}
+
+// A file system that reads the placing record when the first page takes its place.
+class RecordAtFirstPlacing : public FaultyFileSystem {
+ public:
+  explicit RecordAtFirstPlacing(std::u16string root) : root_(std::move(root)) {}
+  Placed PutInPlace(const std::u16string& from, const std::u16string& to,
+                    const std::u16string& backup, std::u16string* old_file) override {
+    const std::u16string record = root_ + std::u16string(kPlacingRecordName);
+    if (to != record && !seen_) {
+      seen_ = true;
+      std::string text;
+      char buffer[4096];
+      std::unique_ptr<ReadableFile> file = OpenForReading(record);
+      while (size_t got = file->Read(buffer, sizeof buffer)) text.append(buffer, got);
+      entries_ = ParsePlacingRecord(text, record);
+    }
+    return FaultyFileSystem::PutInPlace(from, to, backup, old_file);
+  }
+  const std::vector<PlacingEntry>& entries() const { return entries_; }
+
+ private:
+  std::u16string root_;
+  bool seen_ = false;
+  std::vector<PlacingEntry> entries_;
+};
+
+TEST_F(StagedOutputTest, RecordListsTheChangedFilesBeforeTheFirstIsPlacedAndGoesAfterTheLast) {
+  RecordAtFirstPlacing files(temp_.root());
+  StagedOutput output(files, temp_.root());
+  output.Create(Target(u'a')).Write(u"old a");  // unchanged: not placed, not listed
+  output.Create(Target(u'b')).Write(u"new b");
+  output.Create(Target(u'd')).Write(u"new d");
+  output.Commit();
+  ASSERT_EQ(files.entries().size(), 2u);
+  const std::u16string root = temp_.root();
+  EXPECT_EQ(root + files.entries()[0].target, Target(u'b'));
+  EXPECT_EQ(root + files.entries()[1].target, Target(u'd'));
+  EXPECT_EQ(files.entries()[0].size, 5u);
+  EXPECT_EQ(files.entries()[0].hash, ContentHash("new b"));
+  EXPECT_FALSE(temp_.Exists(".orvandex.placing"));
+}
+
+TEST_F(StagedOutputTest, UnchangedFilesAreNotPlacedAndNeedNoRecord) {
+  FaultyFileSystem files;
+  StagedOutput output(files, temp_.root());
+  output.Create(Target(u'a')).Write(u"old a");
+  output.Create(Target(u'b')).Write(u"old b");
+  const CommitCounts counts = output.Commit();
+  EXPECT_EQ(counts.unchanged, 2);
+  EXPECT_EQ(files.calls(Fault::kCreate), 0);
+  EXPECT_EQ(files.calls(Fault::kPlace), 0);
+  EXPECT_EQ(temp_.Snapshot(), before_);
+}
+
+TEST_F(StagedOutputTest, PuttingBackThatFailsLeavesEveryFileAndTheRecordForTheNextRun) {
+  // The record takes its place first; then a.html is placed, b.html fails, and putting a.html
+  // back fails too.
+  FaultyFileSystem files;
+  files.FailFrom(Fault::kPlace, 3, 2);
+  {
+    StagedOutput output(files, temp_.root());
+    WritePages(output, 1);
+    try {
+      output.Commit();
+      ADD_FAILURE() << "the commit did not fail";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("b.html: Permission denied (injected); the site is "
+                                           "partly replaced: the next run of Orvandex on it "
+                                           "completes the placing"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_EQ(temp_.Read("indexes/a.html"), "\xD4\xE8\xEB\xFC\xEC\r\n");
+  EXPECT_EQ(temp_.Read("indexes/b.html"), "old b");
+  EXPECT_TRUE(PlacingPending(FileSystem::Default(), temp_.root()));
+
+  EXPECT_EQ(FinishInterruptedPlacing(FileSystem::Default(), temp_.root()), 2);
+  EXPECT_EQ(temp_.Snapshot(),
+            "indexes/\n"
+            "indexes/a.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
+            "indexes/b.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
+            "indexes/c.html = \xD4\xE8\xEB\xFC\xEC\r\n\n");
+}
+
+TEST_F(StagedOutputTest, SecondCommitDoesNothing) {
+  StagedOutput output(FileSystem::Default(), temp_.root());
+  output.Create(Target(u'a')).Write(u"new a");
+  EXPECT_EQ(output.Commit().replaced, 1);
+  temp_.Write("indexes/a.html", "changed since");
+  const CommitCounts again = output.Commit();
+  EXPECT_EQ(again.new_files + again.replaced + again.unchanged, 0);
+  EXPECT_EQ(temp_.Read("indexes/a.html"), "changed since");
 }
 
 }  // namespace

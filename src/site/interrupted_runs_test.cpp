@@ -3,6 +3,7 @@
 // clean run leaves; a second run on a site in use stops at once and disturbs nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include "site/make_indexes.h"
 #include "site/test_site.h"
 #include "test_support/child_process.h"
+#include "test_support/faulty_file_system.h"
+#include "test_support/stalled_run.h"
 
 namespace orvandex {
 namespace {
@@ -21,6 +24,7 @@ namespace {
 using testing::AddSmallCatalogue;
 using testing::ChildProcess;
 using testing::DirectorLine;
+using testing::FaultyFileSystem;
 using testing::GenreLine;
 using testing::TempFolder;
 using testing::TestSite;
@@ -37,41 +41,11 @@ int OwnFilesIn(const fs::path& folder) {
   return count;
 }
 
-// The date and the collation of TestSite (5 March 2006, Russian) for a run in another process.
-const std::vector<std::string> kSameDateAndCollation = {"SOURCE_DATE_EPOCH=1141516800",
-                                                        "LC_ALL=ru_RU.UTF-8"};
-
-// A "Make Indexes" run in another process, stopped in the middle of writing: every director page
-// is written to its temporary file and the run holds the site's lock.
-class StalledRun {
+// A "Make Indexes" run in another process, stopped at `stop`.
+class StalledRun : public testing::StalledRun {
  public:
-  explicit StalledRun(const TestSite& site)
-      : stalled_(signals_.path() / "stalled"),
-        go_(signals_.path() / "go"),
-        child_(ORVANDEX_STALLED_RUN_PATH,
-               {fs::path(site.folder().path()).string() + "/", stalled_.string(), go_.string()},
-               signals_.path(), kSameDateAndCollation, signals_.path() / "out.txt",
-               signals_.path() / "err.txt") {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(stalled_) && std::chrono::steady_clock::now() < give_up) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    EXPECT_TRUE(fs::exists(stalled_)) << "the run did not reach its stop";
-  }
-
-  void Kill() { child_.Kill(); }
-  // Lets the run go on and waits for its exit status.
-  int Finish() {
-    std::ofstream(go_).put('\n');
-    return child_.Wait();
-  }
-  int Wait() { return child_.Wait(); }
-
- private:
-  TempFolder signals_;
-  fs::path stalled_;
-  fs::path go_;
-  ChildProcess child_;
+  explicit StalledRun(const TestSite& site, const std::string& stop = "at-last-genre-page")
+      : testing::StalledRun(ORVANDEX_STALLED_RUN_PATH, site.folder().path(), stop) {}
 };
 
 // The catalogue of AddSmallCatalogue with one film more, so that a run has pages to replace.
@@ -142,6 +116,85 @@ TEST(InterruptedRunTest, SecondRunOnALockedSiteStopsAtOnceAndTheFirstCompletes) 
   ChangeCatalogue(clean);
   clean.Run();
   EXPECT_EQ(site.folder().Snapshot(), clean.folder().Snapshot());
+}
+
+// The pages of the navigation with their bytes: "index.html" and the index folder, without the
+// run's own files.
+std::string NavigationOf(const TestSite& site) {
+  std::vector<std::string> lines;
+  const fs::path root = site.folder().path();
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(entry.path(), root).generic_string();
+    if (entry.is_directory() || !(name == "index.html" || name.starts_with("indexes/")) ||
+        entry.path().filename().string().starts_with(".orvandex")) {
+      continue;
+    }
+    lines.push_back(name + " = " + site.folder().Read(name) + "\n");
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string all;
+  for (const std::string& line : lines) all += line;
+  return all;
+}
+
+// A run killed at a rename of its placing, as "kill -9" or a crash would end it: the next run,
+// of either command, first finishes that placing, so every page of the navigation is from the
+// killed run. A kill before the placing record is in place leaves the old pages.
+TEST(InterruptedRunTest, RunKilledWhilePlacingIsFinishedByTheNextRunOfEitherCommand) {
+  std::string old_pages;
+  std::string new_pages;
+  int renames = 0;  // the placing record's, then one for each page that changes
+  {
+    TestSite site;
+    AddSmallCatalogue(site);
+    site.Run();
+    old_pages = NavigationOf(site);
+    ChangeCatalogue(site);
+    FaultyFileSystem counting;
+    site.RunWith(counting);
+    renames = counting.calls(FaultyFileSystem::Fault::kPlace);
+    new_pages = NavigationOf(site);
+  }
+  ASSERT_GT(renames, 3);
+  struct Case {
+    std::string stop;
+    bool finished;  // the next run finds a placing to finish
+  };
+  const Case cases[] = {
+      {"before-place:1", false},  // the record's own
+      {"before-place:2", true},   // the first page
+      {"before-place:" + std::to_string(renames / 2 + 1), true},
+      {"before-place:" + std::to_string(renames), true},  // the last page
+      {"after-placing", true},
+  };
+  for (const Case& c : cases) {
+    for (bool search_file_next : {false, true}) {
+      SCOPED_TRACE(c.stop + (search_file_next ? ", then make-search-file" : ", then make-indexes"));
+      TestSite site;
+      AddSmallCatalogue(site);
+      site.Run();
+      ChangeCatalogue(site);
+      StalledRun run(site, c.stop);
+      run.Kill();
+      EXPECT_EQ(run.Wait(), -1);
+      if (search_file_next) {
+        Catalog catalog;
+        const SearchFileSummary summary =
+            MakeSearchFile(site.root(), catalog, Env::Default(), nullptr);
+        EXPECT_EQ(summary.finished_pages > 0, c.finished && c.stop != "after-placing");
+        EXPECT_EQ(NavigationOf(site), c.finished ? new_pages : old_pages);
+      } else {
+        site.Run();
+        EXPECT_EQ(NavigationOf(site), new_pages);
+      }
+      EXPECT_EQ(OwnFilesIn(site.folder().path()), 0);
+      // The search file's run removes leftovers from the root folder only, which it writes; the
+      // staged pages of a placing that it finishes are its own to remove.
+      if (!search_file_next || c.finished) {
+        EXPECT_EQ(OwnFilesIn(site.folder().path() / "indexes"), 0);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ class ChildProcess {
 
   // Ends the program at once; it gets no chance to clean up.
   void Kill();
+  // Asks the program to stop, as Ctrl-C (SIGINT) or, with `terminate`, SIGTERM does (POSIX).
+  void Interrupt(bool terminate);
   // Waits for the end of the program: its exit status, or -1 when it did not exit by itself.
   int Wait();
 

@@ -63,6 +63,10 @@ void ChildProcess::Kill() {
   if (handle_->pid > 0 && !handle_->waited) ::kill(handle_->pid, SIGKILL);
 }
 
+void ChildProcess::Interrupt(bool terminate) {
+  if (handle_->pid > 0 && !handle_->waited) ::kill(handle_->pid, terminate ? SIGTERM : SIGINT);
+}
+
 int ChildProcess::Wait() {
   if (handle_->pid <= 0) return -1;
   if (!handle_->waited) {

@@ -102,6 +102,10 @@ void ChildProcess::Kill() {
   handle_->killed = TerminateProcess(handle_->process, 1) != 0;
 }
 
+// A console program's Ctrl-C goes to every process of the console; the tests of requests to stop
+// run on POSIX.
+void ChildProcess::Interrupt(bool) { ADD_FAILURE() << "ChildProcess::Interrupt is for POSIX"; }
+
 int ChildProcess::Wait() {
   if (handle_->process == nullptr) return -1;
   if (!handle_->waited) {

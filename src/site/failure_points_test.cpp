@@ -1,0 +1,155 @@
+// Every failure point of a "Make Indexes" run, one at a time (SQLite's I/O-error loop): the N-th
+// call of each kind fails, for every N that a run reaches. Each run either succeeds and leaves
+// what a clean run leaves, or fails and leaves the old site, or, where its placing had begun and
+// could not be undone, leaves a site that the next run makes whole. The same from a site whose
+// last run left its placing unfinished.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/placing_record.h"
+#include "site/test_site.h"
+#include "test_support/faulty_file_system.h"
+
+namespace orvandex {
+namespace {
+
+using testing::AddSmallCatalogue;
+using testing::DirectorLine;
+using testing::FaultyFileSystem;
+using testing::GenreLine;
+using testing::TestSite;
+using testing::TitleLine;
+using Fault = FaultyFileSystem::Fault;
+
+namespace fs = std::filesystem;
+
+// The pages that a run writes, with their bytes, without the run's own files (the lock, the
+// placing record and temporary files).
+std::string PagesOf(const TestSite& site) {
+  std::vector<std::string> lines;
+  const fs::path root = site.folder().path();
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(entry.path(), root).generic_string();
+    if (entry.is_directory() || name.starts_with("files/") ||
+        entry.path().filename().string().starts_with(".orvandex")) {
+      continue;
+    }
+    lines.push_back(name + " = " + site.folder().Read(name) + "\n");
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string all;
+  for (const std::string& line : lines) all += line;
+  return all;
+}
+
+// The run's own files left in the site.
+int OwnFilesIn(const TestSite& site) {
+  int count = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(site.folder().path())) {
+    count += entry.path().filename().string().starts_with(".orvandex");
+  }
+  return count;
+}
+
+// The catalogue of AddSmallCatalogue in its later versions: 1 is the catalogue itself.
+void AddCatalogue(TestSite& site, int version) {
+  AddSmallCatalogue(site);
+  if (version >= 2) {
+    site.AddFilm("f5.html", {TitleLine(u"НОВЫЙ"), DirectorLine(u"Новый"), GenreLine(u"Новый")});
+  }
+  if (version >= 3) {
+    site.AddFilm("f1.html",
+                 {TitleLine(u"СОЛЯРИС"), DirectorLine(u"Тарковский"), GenreLine(u"Драма")});
+  }
+}
+
+// The pages that a clean run writes for a catalogue version.
+std::string CleanPages(int version) {
+  TestSite clean;
+  AddCatalogue(clean, version);
+  clean.Run();
+  return PagesOf(clean);
+}
+
+enum class Start {
+  kWritten,     // a site that a run wrote, with a changed catalogue
+  kUnfinished,  // the same, with the placing of the run before left unfinished
+};
+
+// The catalogue version that a run on a site in the state `start` writes.
+int NextVersion(Start start) { return start == Start::kWritten ? 2 : 3; }
+
+// A site in the state `start`.
+void MakeSite(TestSite& site, Start start) {
+  AddCatalogue(site, 1);
+  site.Run();
+  AddCatalogue(site, 2);
+  if (start == Start::kUnfinished) {
+    // From the second page on every placing fails, putting back too: the run leaves its pages
+    // and its record.
+    FaultyFileSystem placing_fails;
+    placing_fails.FailFrom(Fault::kPlace, 3, 1000);
+    EXPECT_THROW(site.RunWith(placing_fails), Error);
+    EXPECT_TRUE(PlacingPending(FileSystem::Default(), site.root()));
+    AddCatalogue(site, 3);
+  }
+}
+
+class FailurePointsTest : public ::testing::TestWithParam<Start> {};
+
+TEST_P(FailurePointsTest, EveryFailureLeavesTheOldSiteOrOneThatTheNextRunMakesWhole) {
+  // A failed run leaves the pages of the run before it, whose placing it finished first.
+  const int version = NextVersion(GetParam());
+  const std::string old_pages = CleanPages(version - 1);
+  const std::string clean_pages = CleanPages(version);
+  const Fault kinds[] = {Fault::kList,   Fault::kRead,   Fault::kCompare,
+                         Fault::kCreate, Fault::kWrite,  Fault::kSync,
+                         Fault::kPlace,  Fault::kRemove, Fault::kLock};
+  for (Fault kind : kinds) {
+    int calls = 0;
+    {
+      TestSite site;
+      MakeSite(site, GetParam());
+      FaultyFileSystem counting;
+      site.RunWith(counting);
+      calls = counting.calls(kind);
+      EXPECT_EQ(PagesOf(site), clean_pages);
+    }
+    for (int times : {1, 1000}) {
+      for (int n = 1; n <= calls; ++n) {
+        SCOPED_TRACE("the call " + std::to_string(n) + " of kind " +
+                     std::to_string(static_cast<int>(kind)) + " fails " + std::to_string(times) +
+                     " times");
+        TestSite site;
+        MakeSite(site, GetParam());
+        FaultyFileSystem files;
+        files.FailFrom(kind, n, times);
+        bool failed = false;
+        try {
+          site.RunWith(files);
+        } catch (const Error&) {
+          failed = true;
+        }
+        if (!failed) {
+          EXPECT_EQ(PagesOf(site), clean_pages);
+        } else if (!PlacingPending(FileSystem::Default(), site.root())) {
+          EXPECT_EQ(PagesOf(site), old_pages);
+        }
+        site.Run();
+        EXPECT_EQ(PagesOf(site), clean_pages);
+        EXPECT_EQ(OwnFilesIn(site), 0);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FromEachState, FailurePointsTest,
+                         ::testing::Values(Start::kWritten, Start::kUnfinished));
+
+}  // namespace
+}  // namespace orvandex
