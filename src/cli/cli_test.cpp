@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/codec.h"
+#include "platform/placing_record.h"
 #include "test_support/child_process.h"
 #include "test_support/film_page.h"
 #include "test_support/temp_folder.h"
@@ -101,6 +102,37 @@ TEST_F(CliTest, ExitStatuses) {
   for (const Case& c : cases) {
     EXPECT_EQ(RunCli(c.arguments, scratch_).status, c.status) << c.arguments;
   }
+}
+
+// A placing that a killed run left: the new home page under its temporary name, listed in the
+// record. check says so and changes nothing; the next writing run finishes it first.
+TEST_F(CliTest, UnfinishedPlacingIsReportedByCheckAndFinishedByTheNextRun) {
+  scratch_.Write("site/index.html", "old home page");
+  scratch_.Write("site/.orvandex-1-2-3.tmp", "new home page");
+  const std::string new_page = "new home page";
+  const std::u16string site = scratch_.root() + u"site" + Utf16(Separator());
+  WritePlacingRecord(FileSystem::Default(), site,
+                     {{u"index.html", u".orvandex-1-2-3.tmp", u".orvandex-1-2-30.tmp",
+                       new_page.size(), ContentHash(new_page)}});
+  const std::string pending =
+      "A run was stopped while it put its pages in place: the site is partly replaced, and the "
+      "next run of make-indexes or make-search-file completes the placing first.";
+
+  ProgramOutcome o = RunCli("check site", scratch_);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find(pending), std::string::npos) << o.out;
+  EXPECT_EQ(scratch_.Read("site/index.html"), "old home page");
+
+  o = RunCli("make-search-file site", scratch_);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out.rfind("Finished first the placing of an interrupted run: 1 page put in place.\n"
+                        "Wrote ",
+                        0),
+            0u)
+      << o.out;
+  EXPECT_EQ(scratch_.Read("site/index.html"), "new home page");
+  EXPECT_FALSE(scratch_.Exists("site/.orvandex-1-2-3.tmp"));
+  EXPECT_EQ(RunCli("check site", scratch_).out.find(pending), std::string::npos);
 }
 
 TEST_F(CliTest, VersionNamesTheProgram) {

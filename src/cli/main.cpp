@@ -62,7 +62,8 @@ orvandex::Catalog& RunCatalog() {
 void ReportFinishedPlacing(int pages) {
   if (pages == 0) return;
   std::ostringstream line;
-  line << "Finished first the placing of an interrupted run: " << pages << " pages put in place.\n";
+  line << "Finished first the placing of an interrupted run: " << pages
+       << (pages == 1 ? " page" : " pages") << " put in place.\n";
   orvandex::WriteStandardOutput(line.str());
 }
 
