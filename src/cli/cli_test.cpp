@@ -111,9 +111,10 @@ TEST_F(CliTest, UnfinishedPlacingIsReportedByCheckAndFinishedByTheNextRun) {
   scratch_.Write("site/.orvandex-1-2-3.tmp", "new home page");
   const std::string new_page = "new home page";
   const std::u16string site = scratch_.root() + u"site" + Utf16(Separator());
-  WritePlacingRecord(FileSystem::Default(), site,
-                     {{u"index.html", u".orvandex-1-2-3.tmp", u".orvandex-1-2-30.tmp",
-                       new_page.size(), ContentHash(new_page)}});
+  WritePlacingRecord(
+      FileSystem::Default(), site,
+      PlacingRecordText({{u"index.html", u".orvandex-1-2-3.tmp", u".orvandex-1-2-30.tmp",
+                          new_page.size(), ContentHash(new_page)}}));
   const std::string pending =
       "A run was stopped while it put its pages in place: the site is partly replaced, and the "
       "next run of make-indexes or make-search-file completes the placing first.";

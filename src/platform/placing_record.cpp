@@ -119,28 +119,38 @@ uint64_t ContentHash(std::string_view bytes) {
   return h ^ (h >> 33);
 }
 
+PlacingRecordBuilder::PlacingRecordBuilder(size_t entry_count) {
+  text_.reserve(64 + entry_count * 128);
+  text_ += kFirstLine;
+  text_ += '\n';
+  text_ += std::to_string(entry_count);
+  text_ += '\n';
+}
+
+void PlacingRecordBuilder::Add(std::u16string_view target, std::u16string_view staged,
+                               std::u16string_view backup, uint64_t size, uint64_t hash) {
+  AppendUtf8(target, text_);
+  text_ += kFieldSeparator;
+  AppendUtf8(staged, text_);
+  text_ += kFieldSeparator;
+  AppendUtf8(backup, text_);
+  text_ += kFieldSeparator;
+  text_ += std::to_string(size);
+  text_ += kFieldSeparator;
+  text_ += HexText(hash);
+  text_ += '\n';
+}
+
+std::string PlacingRecordBuilder::Finish() && {
+  text_ += kLastLine;
+  text_ += '\n';
+  return std::move(text_);
+}
+
 std::string PlacingRecordText(const std::vector<PlacingEntry>& entries) {
-  std::string text;
-  text.reserve(64 + entries.size() * 128);
-  text += kFirstLine;
-  text += '\n';
-  text += std::to_string(entries.size());
-  text += '\n';
-  for (const PlacingEntry& entry : entries) {
-    AppendUtf8(entry.target, text);
-    text += kFieldSeparator;
-    AppendUtf8(entry.staged, text);
-    text += kFieldSeparator;
-    AppendUtf8(entry.backup, text);
-    text += kFieldSeparator;
-    text += std::to_string(entry.size);
-    text += kFieldSeparator;
-    text += HexText(entry.hash);
-    text += '\n';
-  }
-  text += kLastLine;
-  text += '\n';
-  return text;
+  PlacingRecordBuilder record(entries.size());
+  for (const PlacingEntry& e : entries) record.Add(e.target, e.staged, e.backup, e.size, e.hash);
+  return std::move(record).Finish();
 }
 
 std::vector<PlacingEntry> ParsePlacingRecord(std::string_view text,
@@ -189,13 +199,13 @@ std::vector<PlacingEntry> ParsePlacingRecord(std::string_view text,
 }
 
 void WritePlacingRecord(FileSystem& files, const std::u16string& root_folder,
-                        const std::vector<PlacingEntry>& entries) {
+                        const std::string& text) {
   const std::u16string record_path = root_folder + std::u16string(kPlacingRecordName);
   // The record appears whole or not at all: it is written beside its place and renamed.
   std::u16string temp;
   std::unique_ptr<WritableFile> file = files.CreateTempBeside(record_path, &temp);
   try {
-    file->Append(PlacingRecordText(entries));
+    file->Append(text);
     file->Sync();
     file->Close();
     std::u16string old_record;

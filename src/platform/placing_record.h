@@ -36,6 +36,19 @@ struct PlacingEntry {
 // A 64-bit hash of `bytes`, to tell a staged new page from an old page under the same name.
 uint64_t ContentHash(std::string_view bytes);
 
+// The record's text, built one entry at a time, so that a run of many pages holds only the text.
+class PlacingRecordBuilder {
+ public:
+  explicit PlacingRecordBuilder(size_t entry_count);
+  void Add(std::u16string_view target, std::u16string_view staged, std::u16string_view backup,
+           uint64_t size, uint64_t hash);
+  // REQUIRES: `entry_count` entries were added.
+  std::string Finish() &&;
+
+ private:
+  std::string text_;
+};
+
 // The record's text, and back. ParsePlacingRecord throws Error naming `record_path` when the
 // text is no complete record, or an entry names a file outside the root folder, the index
 // folder or the temporary files' form.
@@ -43,10 +56,10 @@ std::string PlacingRecordText(const std::vector<PlacingEntry>& entries);
 std::vector<PlacingEntry> ParsePlacingRecord(std::string_view text,
                                              const std::u16string& record_path);
 
-// Writes the record of `entries` for the site at `root_folder` (ending in a separator) and
-// waits until the disk holds it.
+// Writes the record `text` for the site at `root_folder` (ending in a separator) and waits
+// until the disk holds it.
 void WritePlacingRecord(FileSystem& files, const std::u16string& root_folder,
-                        const std::vector<PlacingEntry>& entries);
+                        const std::string& text);
 
 // True iff the site at `root_folder` has a record: a placing that was begun is unfinished.
 bool PlacingPending(FileSystem& files, const std::u16string& root_folder);

@@ -115,8 +115,9 @@ TEST(PlacingRecordTest, FinishingPutsEveryNewPageInPlaceWhateverStateItWasLeftIn
     write(staged, c.staged);
     write(backup, c.backup);
     const std::string new_page = kNew;
-    WritePlacingRecord(FileSystem::Default(), site.root(),
-                       {{target, staged, backup, new_page.size(), ContentHash(new_page)}});
+    WritePlacingRecord(
+        FileSystem::Default(), site.root(),
+        PlacingRecordText({{target, staged, backup, new_page.size(), ContentHash(new_page)}}));
     EXPECT_TRUE(PlacingPending(FileSystem::Default(), site.root()));
 
     const bool places = c.staged == kNew;

@@ -129,19 +129,19 @@ std::vector<OutputFile*> StagedOutput::CloseAll(CommitCounts& counts) {
 }
 
 void StagedOutput::WriteRecord(const std::vector<OutputFile*>& staged) {
-  std::vector<PlacingEntry> entries;
-  entries.reserve(staged.size());
-  const size_t root = root_folder_.size();
   try {
+    PlacingRecordBuilder record(staged.size());
+    const size_t root = root_folder_.size();
     for (const OutputFile* file : staged) {
       if (!file->target_.starts_with(root_folder_) || !file->staged_.starts_with(root_folder_)) {
         throw Error(Utf8(file->target_) + ": a page outside the site's root folder " +
                     Utf8(root_folder_));
       }
-      entries.push_back({file->target_.substr(root), file->staged_.substr(root),
-                         BackupPathOf(file->staged_).substr(root), file->size_, file->hash_});
+      const std::u16string_view staged_path = std::u16string_view(file->staged_).substr(root);
+      record.Add(std::u16string_view(file->target_).substr(root), staged_path,
+                 BackupPathOf(staged_path), file->size_, file->hash_);
     }
-    WritePlacingRecord(files_, root_folder_, entries);
+    WritePlacingRecord(files_, root_folder_, std::move(record).Finish());
   } catch (...) {
     Discard();
     throw;
