@@ -136,6 +136,16 @@ TEST_F(CliTest, UnfinishedPlacingIsReportedByCheckAndFinishedByTheNextRun) {
   EXPECT_EQ(RunCli("check site", scratch_).out.find(pending), std::string::npos);
 }
 
+// A lock file that a killed run left and nobody holds: check takes the lock and reads, and, as
+// a run that writes nothing, leaves the file for the next writing run to take over.
+TEST_F(CliTest, CheckLeavesALockFileThatNobodyHolds) {
+  scratch_.Write("site/.orvandex.lock", "");
+  const ProgramOutcome o = RunCli("check site", scratch_);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out.find("without"), std::string::npos) << o.out;
+  EXPECT_TRUE(scratch_.Exists("site/.orvandex.lock"));
+}
+
 TEST_F(CliTest, VersionNamesTheProgram) {
   ProgramOutcome o = RunCli("--version", scratch_);
   EXPECT_EQ(o.out.rfind("orvandex-cli ", 0), 0u) << o.out;

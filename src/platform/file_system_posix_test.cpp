@@ -218,10 +218,16 @@ TEST_F(FileSystemTest, LeftoverTempFilesAreRemovedAndNothingElse) {
   temp_.Write("indexes/.orvandex-notes.tmp", "not of this program's form");
   temp_.Write("indexes/orvandex-1-2-3.tmp", "not hidden: not of its form");
   temp_.MakeFolder("indexes/.orvandex-1-2-3.tmp.d");
+  // Of the form, but no ordinary file: a folder, and a link that someone else made.
+  temp_.MakeFolder("indexes/.orvandex-5-6-7.tmp");
+  fs::create_symlink("0_1.html", temp_.path() / "indexes/.orvandex-8-9-10.tmp");
   files_.RemoveLeftoverTempFiles(folder);
+  EXPECT_TRUE(fs::is_symlink(temp_.path() / "indexes/.orvandex-8-9-10.tmp"));
+  fs::remove(temp_.path() / "indexes/.orvandex-8-9-10.tmp");
   EXPECT_EQ(temp_.Snapshot(),
             "indexes/\n"
             "indexes/.orvandex-1-2-3.tmp.d/\n"
+            "indexes/.orvandex-5-6-7.tmp/\n"
             "indexes/.orvandex-notes.tmp = not of this program's form\n"
             "indexes/0_1.html = page\n"
             "indexes/orvandex-1-2-3.tmp = not hidden: not of its form\n");
