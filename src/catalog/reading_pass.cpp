@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "catalog/row_order_pool.h"
+#include "platform/row_order_pool.h"
 
 namespace orvandex {
 

@@ -5,36 +5,29 @@
 
 #include <algorithm>
 #include <iterator>
-#include <thread>
 #include <vector>
+
+#include "platform/parallel.h"
 
 namespace orvandex {
 
 template <typename Iterator, typename Less>
 void ParallelStableSort(Iterator first, Iterator last, Less less) {
   // Below this many elements a piece is not worth a thread of its own.
-  constexpr std::ptrdiff_t kLeastPiece = 4096;
-  constexpr std::ptrdiff_t kMostPieces = 8;
-  const std::ptrdiff_t n = std::distance(first, last);
-  const std::ptrdiff_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::ptrdiff_t pieces = std::min({kMostPieces, cores, n / kLeastPiece});
-  if (pieces < 2) {
-    std::stable_sort(first, last, less);
-    return;
-  }
-  std::vector<Iterator> bounds;
-  for (std::ptrdiff_t k = 0; k <= pieces; ++k) bounds.push_back(first + n * k / pieces);
-  std::vector<std::thread> sorters;
-  for (std::ptrdiff_t k = 1; k < pieces; ++k) {
-    sorters.emplace_back([&, k] { std::stable_sort(bounds[k], bounds[k + 1], less); });
-  }
-  std::stable_sort(bounds[0], bounds[1], less);
-  for (auto& sorter : sorters) sorter.join();
+  constexpr size_t kLeastPiece = 4096;
+  constexpr size_t kMostPieces = 8;
+  const std::vector<size_t> bounds =
+      PieceBounds(static_cast<size_t>(std::distance(first, last)), kLeastPiece, kMostPieces);
+  const size_t pieces = bounds.size() - 1;
+  const auto at = [&](size_t k) { return first + static_cast<std::ptrdiff_t>(bounds[k]); };
+  ForEachPiece(bounds, [&](size_t begin, size_t end) {
+    std::stable_sort(first + static_cast<std::ptrdiff_t>(begin),
+                     first + static_cast<std::ptrdiff_t>(end), less);
+  });
   // Neighbouring pieces merged, left before right, until one is left.
-  for (std::ptrdiff_t width = 1; width < pieces; width *= 2) {
-    for (std::ptrdiff_t k = 0; k + width < pieces; k += 2 * width) {
-      std::inplace_merge(bounds[k], bounds[k + width], bounds[std::min(k + 2 * width, pieces)],
-                         less);
+  for (size_t width = 1; width < pieces; width *= 2) {
+    for (size_t k = 0; k + width < pieces; k += 2 * width) {
+      std::inplace_merge(at(k), at(k + width), at(std::min(k + 2 * width, pieces)), less);
     }
   }
 }

@@ -1,11 +1,8 @@
 #include "platform/staged_output.h"
 
-#include <algorithm>
-#include <atomic>
-#include <thread>
-
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/parallel.h"
 #include "platform/placing_record.h"
 #include "platform/temp_file_name.h"
 #include "platform/text_lines.h"
@@ -14,9 +11,8 @@ namespace orvandex {
 
 namespace {
 
-// Old files are removed by up to this many threads besides the caller, one for every so many
-// files.
-constexpr size_t kMaxRemovers = 7;
+// Old files are removed by up to this many threads, one for every so many files.
+constexpr size_t kMostRemovers = 8;
 constexpr size_t kRemovalsPerThread = 256;
 
 constexpr std::string_view kPartlyReplaced =
@@ -219,16 +215,14 @@ bool StagedOutput::PutBack(const std::vector<OutputFile*>& staged,
 // parallel.
 void StagedOutput::RemoveOldCopies(const std::vector<OutputFile*>& staged,
                                    const std::vector<FileSystem::Placed>& placed) {
-  std::atomic<size_t> next{0};
-  auto remove_old = [&] {
-    for (size_t k; (k = next.fetch_add(1)) < staged.size();) {
-      if (placed[k] == FileSystem::Placed::kSwapped) files_.RemoveFile(staged[k]->aside_);
-    }
-  };
-  const size_t helpers = std::min<size_t>(kMaxRemovers, staged.size() / kRemovalsPerThread);
-  std::vector<std::jthread> removers;  // joined however the scope is left
-  for (size_t t = 0; t < helpers; ++t) removers.emplace_back(remove_old);
-  remove_old();
+  ForEachPiece(PieceBounds(staged.size(), kRemovalsPerThread, kMostRemovers),
+               [&](size_t begin, size_t end) {
+                 for (size_t k = begin; k < end; ++k) {
+                   if (placed[k] == FileSystem::Placed::kSwapped) {
+                     files_.RemoveFile(staged[k]->aside_);
+                   }
+                 }
+               });
 }
 
 void StagedOutput::Discard() noexcept {

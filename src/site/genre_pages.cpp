@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalog/row_order_pool.h"
+#include "platform/row_order_pool.h"
 #include "catalog/site_layout.h"
 #include "site/name_page.h"
 #include "site/page_frame.h"

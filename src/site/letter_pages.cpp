@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalog/row_order_pool.h"
+#include "platform/row_order_pool.h"
 #include "site/page_frame.h"
 #include "site/page_text.h"
 

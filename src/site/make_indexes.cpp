@@ -1,10 +1,11 @@
 #include "site/make_indexes.h"
 
-#include <future>
+#include <optional>
 #include <string>
 
 #include "catalog/folder_scan.h"
 #include "catalog/site_run_lock.h"
+#include "platform/parallel.h"
 #include "platform/staged_output.h"
 #include "site/ask_translate_pages.h"
 #include "site/director_pages.h"
@@ -52,19 +53,22 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
   FilmPagesRead read = ReadFilmPages(film_folder, catalog, env, ask_translate, yield);
 
   // The director side and the genre side share nothing: each list is sorted and its films
-  // grouped at the same time as the other's. (The future's destructor waits for the genre side,
-  // and get() hands on what it threw.)
-  std::future<FilmGroups> genre_side = std::async(std::launch::async, [&] {
-    PrepareNameList(catalog.genres);
-    return FilmGroups(read.genre_keys);
-  });
-  PrepareNameList(catalog.directors);
-  const FilmGroups by_director(read.director_keys);
-  const FilmGroups by_genre = genre_side.get();
+  // grouped at the same time as the other's.
+  std::optional<FilmGroups> by_director;
+  std::optional<FilmGroups> by_genre;
+  RunTogether(
+      [&] {
+        PrepareNameList(catalog.directors);
+        by_director.emplace(read.director_keys);
+      },
+      [&] {
+        PrepareNameList(catalog.genres);
+        by_genre.emplace(read.genre_keys);
+      });
 
-  WriteDirectorPages(catalog.directors, films, by_director, env.collator, output, paths,
+  WriteDirectorPages(catalog.directors, films, *by_director, env.collator, output, paths,
                      director_summary);
-  WriteGenrePages(catalog.genres, films, by_genre, output, paths, genre_summary, yield);
+  WriteGenrePages(catalog.genres, films, *by_genre, output, paths, genre_summary, yield);
   CloseSummaryPages(director_summary, genre_summary, ask_translate);
 
   WriteLetterPages(films, catalog.letters, env.collator, output, paths);

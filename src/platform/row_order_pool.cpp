@@ -1,4 +1,4 @@
-#include "catalog/row_order_pool.h"
+#include "platform/row_order_pool.h"
 
 #include <algorithm>
 #include <atomic>
