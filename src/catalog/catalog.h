@@ -10,8 +10,8 @@ namespace orvandex {
 
 struct Catalog {
   FilmTable films;
-  NameList directors;  // DirectorList
-  NameList genres;     // GenreList
+  NameList directors;
+  NameList genres;
   LetterTable letters;
 
   Catalog() { InitLetterTable(letters); }

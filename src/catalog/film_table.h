@@ -8,12 +8,12 @@
 namespace orvandex {
 
 struct FilmRow {
-  std::u16string file_name;     // FileName: the page's name in the film folder, as listed
-  std::u16string title;         // Title
-  std::u16string quality;       // Quality: the one-character technical-quality code
-  std::u16string director;      // Director
-  std::u16string genre;         // Genre
-  std::u16string second_title;  // SecondTitle
+  std::u16string file_name;  // the page's name in the film folder, as listed
+  std::u16string title;
+  std::u16string quality;  // the one-character technical-quality code
+  std::u16string director;
+  std::u16string genre;
+  std::u16string second_title;
 };
 
 class FilmTable {

@@ -9,13 +9,13 @@
 namespace orvandex {
 
 struct LetterRow {
-  std::u16string page_file;     // PageFile
-  std::u16string letter_label;  // LetterLabel
-  std::u16string letter_count;  // LetterCount, as decimal text; empty before the first run
+  std::u16string page_file;
+  std::u16string letter_label;
+  std::u16string letter_count;  // as decimal text; empty before the first run
 };
 
 struct LetterTable {
-  static constexpr int kLetterPageCount = 29;  // LetterPageCount: the last letter row
+  static constexpr int kLetterPageCount = 29;  // the last letter row
   std::array<LetterRow, kLetterPageCount + 1> rows;
 };
 

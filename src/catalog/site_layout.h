@@ -1,5 +1,5 @@
-// The names of the site's folders and files, as the system writes them. Relative folder names keep
-// the system's own separators; SystemRelativeName() maps them onto the platform.
+// The names of the site's folders and files, as Orvandex writes them. Relative folder names keep
+// Orvandex's own separators; SystemRelativeName() maps them onto the platform.
 #pragma once
 
 #include <string_view>

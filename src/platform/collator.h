@@ -1,4 +1,4 @@
-// Collator: every comparison of two texts in the system goes through one of these: equality,
+// Collator: every comparison of two texts in Orvandex goes through one of these: equality,
 // order, first character, prefix and slice tests, and the test for the empty text. Letter case
 // is ignored (Latin and Cyrillic alike), and the order is the user's locale's, with digits, then
 // Latin, then Cyrillic. A collator is immutable once made and may be shared between threads.

@@ -86,23 +86,22 @@ class CharacterClasses {
     ucol_getContractionsAndExpansions(collator_.toUCollator(), contractions.toUSet(), nullptr,
                                       /*addPrefixes=*/true, &status);
     if (U_FAILURE(status)) return;  // never ready: every comparison runs in full
-    in_contractions_ = std::make_unique<std::atomic<uint32_t>[]>(0x10000);
-    for (uint32_t c = 0; c < 0x10000; ++c) in_contractions_[c].store(kUnknown);
+    class_of_unit_ = std::make_unique<std::atomic<uint32_t>[]>(0x10000);
+    for (uint32_t c = 0; c < 0x10000; ++c) class_of_unit_[c].store(kUnknown);
     // Every character of every contraction and context rule, not only the first.
     icu::UnicodeSetIterator it(contractions);
     while (it.next()) {
       const icu::UnicodeString text =
           it.isString() ? it.getString()
                         : icu::UnicodeString(static_cast<UChar32>(it.getCodepoint()));
-      for (int32_t k = 0; k < text.length(); ++k)
-        in_contractions_[text.charAt(k)].store(kNotSimple);
+      for (int32_t k = 0; k < text.length(); ++k) class_of_unit_[text.charAt(k)].store(kNotSimple);
     }
     ready_.store(true, std::memory_order_release);
   }
 
   // The class of `c`, worked out on first use; kNotSimple when it is not simple.
   uint32_t ClassOf(char16_t c) const {
-    std::atomic<uint32_t>& known = in_contractions_[c];
+    std::atomic<uint32_t>& known = class_of_unit_[c];
     const uint32_t value = known.load(std::memory_order_relaxed);
     if (value != kUnknown) return value;
     const uint32_t found = Classify(c);
@@ -132,8 +131,9 @@ class CharacterClasses {
 
   const icu::Collator& collator_;
   std::atomic<bool> ready_{false};
-  // Per UTF-16 unit: kUnknown, kNotSimple or its class.
-  std::unique_ptr<std::atomic<uint32_t>[]> in_contractions_;
+  // The collation class of each UTF-16 unit: kUnknown until it is first used, kNotSimple for a
+  // unit of a contraction or one that sorts by more than one element, or its class.
+  std::unique_ptr<std::atomic<uint32_t>[]> class_of_unit_;
   std::thread finder_;
 };
 

@@ -1,4 +1,4 @@
-// Text files as lines: every line that the system writes is followed by CR LF, the last one too.
+// Text files as lines: every line that Orvandex writes is followed by CR LF, the last one too.
 // (Film pages are split into lines by the page line reader.)
 #pragma once
 

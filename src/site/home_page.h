@@ -13,18 +13,19 @@ namespace orvandex {
 
 // The counts of the run that the home page prints.
 struct HomePageCounts {
-  int film_count = 0;          // FilmCount
-  int sought_count = 0;        // SoughtCount: films whose quality code is "0"
-  int untranslated_count = 0;  // UntranslatedCount: films whose quality code is "1"
-  int director_count = 0;      // DirectorCount, after de-duplication
-  int genre_count = 0;         // GenreCount, after de-duplication
+  int film_count = 0;
+  int sought_count = 0;        // films whose quality code is "0"
+  int untranslated_count = 0;  // films whose quality code is "1"
+  int director_count = 0;      // after de-duplication
+  int genre_count = 0;         // after de-duplication
 };
 
 // The date as the home page writes it: day "/" month "/" year, without leading zeros.
 std::u16string DateText(const CalendarDate& date);
 
-// Reads the date, creates "index.html" and writes its 58 lines, the letter lines with the counts
-// that the letter pages stored in `letters`; the clock is read a second time for the year of the
+// Reads the date, creates "index.html" and writes it whole: the head, the letter lines with the
+// counts that the letter pages stored in `letters`, the summary links, the statistics and the
+// site's fixed texts; the clock is read a second time for the year of the
 // footer. Closes the page.
 void WriteHomePage(const HomePageCounts& counts, const LetterTable& letters,
                    const HomePageSettings& settings, Clock& clock, StagedOutput& output,
