@@ -36,6 +36,7 @@ echo "== the Linux package"
 (cd build/default && cpack >/dev/null && ls orvandex_*.deb)
 
 ./scripts/test-windows.sh
+./scripts/test-packages.sh
 
 if command -v clang++ >/dev/null; then
   echo "== fuzzing the film page rules for 30 seconds"
