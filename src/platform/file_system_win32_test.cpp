@@ -11,6 +11,7 @@
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/native_path_win32.h"
+#include "platform/temp_file_name.h"
 #include "platform/windows_api.h"
 #include "test_support/ordinary_files.h"
 #include "test_support/temp_folder.h"
@@ -99,13 +100,13 @@ TEST_F(FileSystemWin32Test, OldFileStandsAsideUntilItIsPutBackOrRemoved) {
   file->Append("new");
   file->Close();
   std::u16string old_file;
-  ASSERT_EQ(files_.PutInPlace(temp, target, temp + u".backup", &old_file),
+  ASSERT_EQ(files_.PutInPlace(temp, target, BackupPathOf(temp), &old_file),
             FileSystem::Placed::kSwapped);
   EXPECT_EQ(temp_.Read("index.html"), "new");
   EXPECT_EQ(ReadAll(old_file), "old");
   // Putting it back is one more call; the new file then stands aside.
   std::u16string displaced;
-  ASSERT_EQ(files_.PutInPlace(old_file, target, old_file + u".backup", &displaced),
+  ASSERT_EQ(files_.PutInPlace(old_file, target, BackupPathOf(old_file), &displaced),
             FileSystem::Placed::kSwapped);
   EXPECT_EQ(temp_.Read("index.html"), "old");
   EXPECT_EQ(ReadAll(displaced), "new");

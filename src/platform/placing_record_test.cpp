@@ -122,7 +122,7 @@ TEST(PlacingRecordTest, FinishingPutsEveryNewPageInPlaceWhateverStateItWasLeftIn
 
     const bool places = c.staged == kNew;
     EXPECT_EQ(FinishInterruptedPlacing(FileSystem::Default(), site.root()), places ? 1 : 0);
-    EXPECT_EQ(site.Snapshot(), "indexes/\n" + Utf8(target) + " = new page\n");
+    EXPECT_EQ(site.Snapshot(), "indexes/\nindexes/ask.html = new page\n");
     EXPECT_FALSE(PlacingPending(FileSystem::Default(), site.root()));
   }
 }
