@@ -7,12 +7,43 @@
 
 namespace orvandex {
 
+namespace {
+
+constexpr std::string_view kFolderNotFound = ": folder not found";
+constexpr std::string_view kFileNotFolder = ": a file, not a folder";
+
+// The path of a folder without its final separator: the entry of that name.
+std::u16string_view EntryOf(std::u16string_view folder) {
+  if (folder.size() > 1 && (folder.back() == u'/' || folder.back() == u'\\')) {
+    folder.remove_suffix(1);
+  }
+  return folder;
+}
+
+// The film folder, or the root folder when it is a file; a missing root is named by its film
+// folder.
+void RequireFilmFolder(const std::u16string& root_folder, const std::u16string& folder,
+                       FileSystem& files) {
+  if (files.FolderExists(folder)) return;
+  const std::u16string root(EntryOf(root_folder));
+  if (!files.FolderExists(root_folder) && files.Exists(root)) {
+    throw Error(Utf8(root) + std::string(kFileNotFolder));
+  }
+  RequireFolder(folder, files);
+}
+
+}  // namespace
+
 std::u16string FilmFolder(const std::u16string& root_folder) {
   return root_folder + SystemRelativeName(kFilmFolderName);
 }
 
 void RequireFolder(const std::u16string& folder, FileSystem& files) {
-  if (!files.FolderExists(folder)) throw Error(Utf8(folder) + ": folder not found");
+  if (files.FolderExists(folder)) return;
+  // A root folder given as the path of a page, say.
+  const std::u16string entry(EntryOf(folder));
+  if (files.Exists(entry)) throw Error(Utf8(entry) + std::string(kFileNotFolder));
+  throw Error(Utf8(folder) + std::string(kFolderNotFound));
 }
 
 // These are text comparisons, so a name that only looks different to a stricter comparison goes
@@ -29,7 +60,7 @@ void ScanFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable
                     std::vector<FileSystem::Entry>* listing) {
   const std::u16string folder = FilmFolder(root_folder);
   films.Restart();
-  RequireFolder(folder, env.files);
+  RequireFilmFolder(root_folder, folder, env.files);
   // Ordinary files only: hidden and system files, sub-folders and the rest are left out.
   std::vector<FileSystem::Entry> entries = env.files.ListEntries(folder);
   std::vector<std::u16string> names;

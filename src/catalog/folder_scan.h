@@ -13,7 +13,8 @@ namespace orvandex {
 // The film folder of a root folder ("files\" in the platform's form), with a final separator.
 std::u16string FilmFolder(const std::u16string& root_folder);
 
-// Throws Error naming `folder` when it is not an existing folder.
+// Throws Error naming `folder` when it is not an existing folder: "folder not found", or, when
+// there is a file of that name, that it is a file.
 void RequireFolder(const std::u16string& folder, FileSystem& files);
 
 // Why an ordinary file of the film folder is no film page by its name: a name that equals "." or
@@ -23,8 +24,9 @@ LeftOutName LeftOutByName(std::u16string_view name, const Collator& collator);
 
 // Lists the ordinary files of the film folder (names beginning with "_" left out) into rows 1 to
 // count of `films`, in listing order; `listing`, when given, receives every entry of the folder.
-// Throws Error when the folder does not exist, cannot be listed or holds more film pages than
-// the table has rows; the table is then left with count() 0.
+// Throws Error when the film folder does not exist (RequireFolder; a root folder that is a file
+// is named as one), cannot be listed or holds more film pages than the table has rows; the
+// table is then left with count() 0.
 void ScanFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable& films,
                     std::vector<FileSystem::Entry>* listing = nullptr);
 

@@ -102,6 +102,35 @@ TEST_F(FolderScanTest, MissingFolderIsAnErrorNamingIt) {
   }
 }
 
+// A root folder that is missing or a file, and a file in the place of the film folder: the error
+// names what is wrong with which of them.
+TEST_F(FolderScanTest, RootOrFilmFolderThatIsNoFolderIsAnErrorSayingWhy) {
+  const std::u16string separator(1,
+                                 static_cast<char16_t>(std::filesystem::path::preferred_separator));
+  site_.Write("page.html", "a page");
+  site_.Write("site/files", "a file named files");
+  struct Case {
+    std::u16string root;
+    std::string message;
+  };
+  const Case cases[] = {
+      {site_.root() + u"missing" + separator,
+       Utf8(FilmFolder(site_.root() + u"missing" + separator)) + ": folder not found"},
+      {site_.root() + u"page.html" + separator,
+       Utf8(site_.root() + u"page.html") + ": a file, not a folder"},
+      {site_.root() + u"site" + separator,
+       Utf8(site_.root() + u"site" + separator + u"files") + ": a file, not a folder"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ScanFilmFolder(c.root, env_, films_);
+      ADD_FAILURE() << "no error for " << Utf8(c.root);
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
 // A file system that lists more film pages than the table holds, without making them.
 class CrowdedFolder : public FileSystem {
  public:

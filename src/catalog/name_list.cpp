@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/parallel_sort.h"
 
@@ -13,14 +14,16 @@ void NameList::Clear() {
   keys_.clear();
 }
 
-void NameList::Append(std::u16string text, std::string sort_key, const char* what) {
-  Set(Extend(1, what), std::move(text), std::move(sort_key));
+void NameList::Append(std::u16string text, std::string sort_key, const char* what,
+                      std::u16string_view folder) {
+  Set(Extend(1, what, folder), std::move(text), std::move(sort_key));
 }
 
-int NameList::Extend(int n, const char* what) {
+int NameList::Extend(int n, const char* what, std::u16string_view folder) {
   const int first = count();
   if (n > kCapacity - first) {
-    throw Error(std::string("more than ") + std::to_string(kCapacity) + " " + what + " in one run");
+    throw Error(Utf8(folder) + ": more than " + std::to_string(kCapacity) + " " + what +
+                " in one run");
   }
   entries_.resize(first + n);
   keys_.resize(first + n);

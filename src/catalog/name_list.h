@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvandex {
@@ -28,11 +29,13 @@ class NameList {
 
   void Clear();
   // Appends one entry with its sort key (Collator::SortKey of `text`); throws Error naming
-  // `what` ("director lines") when the list is full.
-  void Append(std::u16string text, std::string sort_key, const char* what);
+  // `folder`, the film folder whose pages gave the entries, and `what` ("director lines") when
+  // the list is full.
+  void Append(std::u16string text, std::string sort_key, const char* what,
+              std::u16string_view folder);
   // Appends `n` empty entries, to be filled with Set() (from several threads, each its own
   // entries); returns the index of the first. Throws Error as Append() does.
-  int Extend(int n, const char* what);
+  int Extend(int n, const char* what, std::u16string_view folder);
   void Set(int k, std::u16string text, std::string sort_key);
 
  private:

@@ -13,6 +13,9 @@
 namespace orvandex {
 namespace {
 
+// The film folder that the errors name.
+constexpr std::u16string_view kFolder = u"/site/files/";
+
 const Collator& Root() {
   static const std::unique_ptr<Collator> collator = Collator::ForLocale("");
   return *collator;
@@ -20,7 +23,9 @@ const Collator& Root() {
 
 std::vector<std::string> Prepared(std::initializer_list<const char*> appended) {
   NameList list;
-  for (const char* text : appended) list.Append(Utf16(text), Root().SortKey(Utf16(text)), "names");
+  for (const char* text : appended) {
+    list.Append(Utf16(text), Root().SortKey(Utf16(text)), "names", kFolder);
+  }
   PrepareNameList(list);
   std::vector<std::string> out;
   for (const auto& e : list.entries()) out.push_back(Utf8(e));
@@ -125,7 +130,7 @@ TEST(PrepareNameListTest, GivesWhatTheStepByStepProceduresGive) {
     NameList list;
     for (int k = 0; k < n; ++k) {
       appended.push_back(pool[random() % std::size(pool)]);
-      list.Append(appended.back(), Root().SortKey(appended.back()), "names");
+      list.Append(appended.back(), Root().SortKey(appended.back()), "names", kFolder);
     }
     PrepareNameList(list);
     EXPECT_EQ(list.entries(), StepByStep(appended)) << "round " << round;
@@ -133,14 +138,14 @@ TEST(PrepareNameListTest, GivesWhatTheStepByStepProceduresGive) {
   }
 }
 
-TEST(NameListTest, AppendBeyondTheCapacityIsAnErrorNamingTheLimit) {
+TEST(NameListTest, AppendBeyondTheCapacityIsAnErrorNamingTheSiteAndTheLimit) {
   NameList list;
-  for (int k = 0; k < NameList::kCapacity; ++k) list.Append(u"x", "x", "director lines");
+  for (int k = 0; k < NameList::kCapacity; ++k) list.Append(u"x", "x", "director lines", kFolder);
   try {
-    list.Append(u"x", "x", "director lines");
+    list.Append(u"x", "x", "director lines", kFolder);
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "more than 50000 director lines in one run");
+    EXPECT_EQ(std::string(e.what()), "/site/files/: more than 50000 director lines in one run");
   }
 }
 

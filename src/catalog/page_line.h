@@ -32,6 +32,10 @@ class PageLine {
   static constexpr size_t kTailLength = 20;
   // Where the search for the comma of kToFirstComma starts (0-based).
   static constexpr size_t kCommaFrom = 18;
+  // The longest line of the page forms, in bytes of the page (without its line end). No film
+  // page has a longer one: the reader reads past such a line without keeping it, and the rules
+  // never see it.
+  static constexpr size_t kLongestLine = size_t{1} << 20;
 
   // A line kept whole, as the rules see a line they were given in full.
   static PageLine Whole(std::u16string_view text);

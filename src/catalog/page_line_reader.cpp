@@ -15,6 +15,13 @@ namespace {
 // A line kept whole that was longer than this gives its room back before the next line.
 constexpr size_t kKeptRoomToHold = 4 * PageLineReader::kChunkSize;
 
+// Gives back the room of `text`. (Assigning an empty string would keep it: the standard library
+// copies a short string into the room the target has.)
+template <typename Text>
+void GiveBackRoom(Text& text) {
+  Text().swap(text);
+}
+
 }  // namespace
 
 namespace {
@@ -91,13 +98,22 @@ bool PageLineReader::Fill() {
 }
 
 const PageLine* PageLineReader::Next() {
+  bool ended_by_line_feed = false;
+  while (ReadLine(ended_by_line_feed)) {
+    ++line_number_;
+    if (FinishLine(ended_by_line_feed)) return &line_;
+  }
+  return nullptr;
+}
+
+// Reads the next line up to its end; false when the page has no more lines.
+bool PageLineReader::ReadLine(bool& ended_by_line_feed) {
   StartLine();
   bool started = false;
   for (;;) {
     if (pos_ == end_ && !Fill()) {
-      if (!started) return nullptr;
-      FinishLine(false);
-      return &line_;
+      ended_by_line_feed = false;
+      return started;
     }
     const char* begin = chunk_ + pos_;
     const size_t available = end_ - pos_;
@@ -107,8 +123,8 @@ const PageLine* PageLineReader::Next() {
     started = true;
     if (line_feed != nullptr) {
       pos_ += n + 1;
-      FinishLine(true);
-      return &line_;
+      ended_by_line_feed = true;
+      return true;
     }
     pos_ = end_;
   }
@@ -116,8 +132,8 @@ const PageLine* PageLineReader::Next() {
 
 void PageLineReader::StartLine() {
   mode_ = Mode::kUndecided;
-  if (kept_bytes_.capacity() > kKeptRoomToHold) kept_bytes_ = std::string();
-  if (line_.kept_.capacity() > kKeptRoomToHold) line_.kept_ = std::u16string();
+  if (kept_bytes_.capacity() > kKeptRoomToHold) GiveBackRoom(kept_bytes_);
+  if (line_.kept_.capacity() > kKeptRoomToHold) GiveBackRoom(line_.kept_);
   kept_bytes_.clear();
   tail_size_ = 0;
   line_.size_ = 0;
@@ -125,6 +141,8 @@ void PageLineReader::StartLine() {
 
 void PageLineReader::Append(const char* bytes, size_t n) {
   line_.size_ += n;
+  // One byte more than the longest line may still be the CR of the line end.
+  if (mode_ != Mode::kPast && line_.size_ > PageLine::kLongestLine + 1) ReadPast();
   Keep(bytes, n);
   // The tail: the last tail_bytes_.size() bytes of the line so far.
   const size_t room = tail_bytes_.size();
@@ -150,7 +168,8 @@ void PageLineReader::Keep(const char* bytes, size_t n) {
         if (kept_bytes_.size() == PageLine::kHeadLength) Decide();
         break;
       }
-      case Mode::kHead: return;
+      case Mode::kHead:
+      case Mode::kPast: return;
       case Mode::kWhole: kept_bytes_.append(bytes, n); return;
       case Mode::kToFirstComma: {
         const char* comma = static_cast<const char*>(std::memchr(bytes, ',', n));
@@ -181,12 +200,26 @@ void PageLineReader::Decide() {
   }
 }
 
-void PageLineReader::FinishLine(bool ended_by_line_feed) {
+void PageLineReader::ReadPast() {
+  mode_ = Mode::kPast;
+  GiveBackRoom(kept_bytes_);
+}
+
+// False for a line that is read past.
+bool PageLineReader::FinishLine(bool ended_by_line_feed) {
   if (ended_by_line_feed && tail_size_ > 0 && tail_bytes_[tail_size_ - 1] == '\r') {
     // The CR of CR LF is part of the line end.
     --line_.size_;
     --tail_size_;
     if (kept_bytes_.size() > line_.size_) kept_bytes_.pop_back();
+  }
+  if (line_.size_ > PageLine::kLongestLine) {
+    if (long_lines_.count++ == 0) {
+      long_lines_.first_number = line_number_;
+      long_lines_.first_size = line_.size_;
+    }
+    ReadPast();
+    return false;
   }
   line_.kept_.clear();
   DecodeCp1251(kept_bytes_, line_.kept_);
@@ -194,6 +227,7 @@ void PageLineReader::FinishLine(bool ended_by_line_feed) {
   const char* tail_start = tail_bytes_.data() + tail_size_ - tail;
   char16_t* out = line_.tail_.data() + PageLine::kTailLength - tail;
   for (size_t k = 0; k < tail; ++k) out[k] = Cp1251Character(tail_start[k]);
+  return true;
 }
 
 }  // namespace orvandex

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,17 +130,110 @@ TEST(PageLineReaderTest, LargeFileIsReadWithTheReadersOwnRoomOnly) {
         FileSystem::Default().OpenForReading(folder.root() + Utf16(name));
     PageLineReader reader(*file, &FilmPageLineKeep, Root());
     const size_t bound = PageLineReader::kChunkSize + 1024;
-    uintmax_t total = 0;
     size_t most = 0;
-    while (const PageLine* line = reader.Next()) {
-      total += line->size();
-      most = std::max(most, reader.BufferCapacity());
-    }
+    while (reader.Next() != nullptr) most = std::max(most, reader.BufferCapacity());
     EXPECT_LE(most, bound) << name;
     if (std::string(name) == "video.avi") {
-      EXPECT_EQ(total, kSize);
+      // One line of zero bytes, longer than any line of a page.
+      EXPECT_EQ(reader.long_lines().count, 1u);
+      EXPECT_EQ(reader.long_lines().first_size, kSize);
     }
   }
+}
+
+// A line longer than PageLine::kLongestLine bytes is read past: the reader gives the lines
+// around it, counts it, and keeps none of it; a long line that is kept gives its room back.
+TEST(PageLineReaderTest, LongLinesAreReadPastAndTheirRoomGivenBack) {
+  constexpr size_t kLongest = PageLine::kLongestLine;
+  const std::string longest(kLongest, 'w');
+  const std::string longer(kLongest + 1, 'w');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<size_t> sizes;  // of the lines given
+    PageLineReader::LongLines long_lines;
+  };
+  const Case cases[] = {
+      {"the longest line, CR LF", longest + "\r\nx", {kLongest, 1}, {}},
+      {"the longest line, LF", longest + "\nx", {kLongest, 1}, {}},
+      {"the longest line, no end", "x\r\n" + longest, {1, kLongest}, {}},
+      {"one byte longer", longer + "\r\nx", {1}, {1, 1, kLongest + 1}},
+      // Without a line feed the CR is part of the line.
+      {"the longest line and a CR at the end", longest + "\r", {}, {1, 1, kLongest + 1}},
+      {"two long lines among short ones",
+       "a\r\n" + longer + "\n\r\n" + longest + "xyz\r\nb",
+       {1, 0, 1},
+       {2, 2, kLongest + 1}},
+  };
+  for (const Case& c : cases) {
+    for (size_t piece : {size_t{1000}, PageLineReader::kChunkSize}) {
+      SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
+      MemoryFile file(c.bytes, piece);
+      PageLineReader reader(file, &KeepWhole, Root());
+      std::vector<size_t> sizes;
+      while (const PageLine* line = reader.Next()) {
+        EXPECT_TRUE(line->whole());
+        sizes.push_back(line->size());
+        // A short line after a long one: the room of the long one is given back.
+        if (line->size() < 1024) {
+          EXPECT_LE(reader.BufferCapacity(), PageLineReader::kChunkSize + 1024);
+        }
+      }
+      EXPECT_EQ(sizes, c.sizes);
+      EXPECT_EQ(reader.long_lines().count, c.long_lines.count);
+      EXPECT_EQ(reader.long_lines().first_number, c.long_lines.first_number);
+      EXPECT_EQ(reader.long_lines().first_size, c.long_lines.first_size);
+      EXPECT_LE(reader.BufferCapacity(), PageLineReader::kChunkSize + 1024);
+    }
+  }
+}
+
+// A file that notes the most room its reader's buffers had at any of its reads, while a line
+// is being read too.
+class WatchedFile : public ReadableFile {
+ public:
+  explicit WatchedFile(ReadableFile& file) : file_(file) {}
+  void Watch(const PageLineReader& reader) { reader_ = &reader; }
+  size_t most() const { return most_; }
+
+  size_t Read(char* buffer, size_t size) override {
+    if (reader_ != nullptr) most_ = std::max(most_, reader_->BufferCapacity());
+    return file_.Read(buffer, size);
+  }
+
+ private:
+  ReadableFile& file_;
+  const PageLineReader* reader_ = nullptr;
+  size_t most_ = 0;
+};
+
+// A title line of zero bytes far longer than any line (a sparse file): nothing of it is kept
+// beyond the longest line, and the lines after it are read as usual.
+TEST(PageLineReaderTest, KeptLineLongerThanAnyLineIsNotKept) {
+  TempFolder folder;
+  folder.Write("page.html", EncodeCp1251(u"<p><font size=\"4\" color=\"#0000FF\">"));
+  constexpr uintmax_t kSize = uintmax_t{64} << 20;
+  std::filesystem::resize_file(folder.path() / "page.html", kSize);
+  {
+    std::ofstream out(folder.path() / "page.html", std::ios::binary | std::ios::app);
+    out << EncodeCp1251(u"\r\n<p>Тех.кач.: <font color=\"#800000\">0</font>\r\n");
+  }
+  std::unique_ptr<ReadableFile> opened =
+      FileSystem::Default().OpenForReading(folder.root() + u"page.html");
+  WatchedFile file(*opened);
+  PageLineReader reader(file, &FilmPageLineKeep, Root());
+  file.Watch(reader);
+  std::vector<std::u16string> lines;
+  while (const PageLine* line = reader.Next()) lines.emplace_back(line->kept());
+  EXPECT_EQ(lines, std::vector<std::u16string>{u"<p>Тех.кач.: <font color=\"#800000\">"});
+  EXPECT_EQ(reader.long_lines().count, 1u);
+  EXPECT_EQ(reader.long_lines().first_size, kSize);
+  // What a line kept whole may take before it is known to be too long: its bytes up to the
+  // longest line and a chunk more, with the room that a growing string leaves.
+  EXPECT_LE(file.most(),
+            PageLineReader::kChunkSize + 2 * (PageLine::kLongestLine + PageLineReader::kChunkSize))
+      << file.most();
+  EXPECT_LE(reader.BufferCapacity(), PageLineReader::kChunkSize + 1024);
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ PageFacts ReadPageFacts(ReadableFile& page, const Collator& collator) {
     ApplyFilmPageLine(*line, collator, facts.film);
     NoteLine(*line, collator, facts);
   }
+  facts.long_lines = lines.long_lines();
   return facts;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalog/film_page_rules.h"
+#include "catalog/page_line_reader.h"
 #include "platform/collator.h"
 #include "platform/file_system.h"
 
@@ -24,6 +25,8 @@ struct PageFacts {
     size_t line_length;
   };
   std::vector<DroppedSecondTitle> dropped_second_titles;
+  // The lines longer than any line of the page forms, which the reading passed over.
+  PageLineReader::LongLines long_lines;
 };
 
 // Reads `page` once, line by line.

@@ -5,9 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/page_line.h"
 #include "catalog/page_line_rules.h"
 #include "catalog/quality_kind.h"
 #include "check/findings.h"
+#include "check/reserved_name.h"
 #include "platform/codec.h"
 #include "site/page_frame.h"
 #include "site/page_text.h"
@@ -30,6 +32,49 @@ std::u16string_view ListPageOf(QualityKind kind) {
   return kind == QualityKind::kSought ? u"the sought films page" : u"the untranslated films page";
 }
 
+std::u16string Number(size_t n) { return DecimalText(static_cast<long long>(n)); }
+
+std::u16string LongLineDetail(const PageLineReader::LongLines& long_lines) {
+  std::u16string detail = u"line " + Number(long_lines.first_number) + u" is " +
+                          Number(long_lines.first_size) + u" bytes long, more than the " +
+                          Number(PageLine::kLongestLine) +
+                          u" a line of a film page may have: it is read past and gives no field";
+  const size_t more = long_lines.count - 1;
+  if (more == 1) detail += u"; 1 more line is read past too";
+  if (more > 1) detail += u"; " + Number(more) + u" more lines are read past too";
+  return detail;
+}
+
+// The name as the pages write it in the links' code page: a byte that is no UTF-8 as its escape,
+// a character outside the code page as a reference.
+std::u16string NameInCodePage(std::u16string_view file) {
+  std::u16string name;
+  for (char16_t c : file) {
+    if (StrayByteOf(c)) {
+      name += FilmLinkTarget(std::u16string_view(&c, 1));
+    } else {
+      name += c;
+    }
+  }
+  return DecodeCp1251(EncodeCp1251(name));
+}
+
+std::u16string ReservedNameDetail(std::u16string_view file, ReservedName reserved) {
+  constexpr std::u16string_view kCannotOpen =
+      u": most Windows programs cannot open or copy the page";
+  switch (reserved) {
+    case ReservedName::kDeviceName:
+      return u"the part before the first dot, " + Quoted(BeforeFirstDot(file)) +
+             u", is the name of a device on Windows" + std::u16string(kCannotOpen);
+    case ReservedName::kFinalDot:
+      return u"the name ends in a dot, which Windows drops" + std::u16string(kCannotOpen);
+    case ReservedName::kFinalBlank:
+      return u"the name ends in a blank, which Windows drops" + std::u16string(kCannotOpen);
+    case ReservedName::kNone: break;
+  }
+  return u"";
+}
+
 }  // namespace
 
 void AddPageFindings(const std::u16string& file, const PageFacts& facts, const Collator& collator,
@@ -38,6 +83,8 @@ void AddPageFindings(const std::u16string& file, const PageFacts& facts, const C
     findings.push_back({file, kind, std::move(detail)});
   };
   const FilmPageFields& film = facts.film;
+  if (facts.long_lines.count > 0) add(FindingKind::kLineTooLong, LongLineDetail(facts.long_lines));
+
   std::vector<QualityKind> kinds;
   for (const auto& quality : film.quality_lines)
     kinds.push_back(QualityKindOf(quality.code, collator));
@@ -148,16 +195,21 @@ void AddPageFindings(const std::u16string& file, const PageFacts& facts, const C
     }
   }
 
-  const bool outside_code_page =
-      std::any_of(file.begin(), file.end(), [](char16_t c) { return !Cp1251Code(c).has_value(); });
+  // A byte that is no UTF-8 is no character: the links escape it.
+  const bool outside_code_page = std::any_of(file.begin(), file.end(), [](char16_t c) {
+    return !Cp1251Code(c).has_value() && !StrayByteOf(c).has_value();
+  });
   if (outside_code_page) {
     add(FindingKind::kNameOutsideCodePage,
         u"the name has characters outside Windows-1251: the pages write it as " +
-            Quoted(DecodeCp1251(EncodeCp1251(file))));
+            Quoted(NameInCodePage(file)));
   }
   const std::u16string link = FilmLinkTarget(file);
   if (link != file) {
     add(FindingKind::kNameEscaped, u"the links to the page write its name as " + Quoted(link));
+  }
+  if (const ReservedName reserved = ReservedOnWindows(file); reserved != ReservedName::kNone) {
+    add(FindingKind::kReservedName, ReservedNameDetail(file, reserved));
   }
 }
 

@@ -1,5 +1,6 @@
 // AddPageFindings: the findings that one film page gives by itself, from what one reading of it
-// gave: missing, empty and repeated fields, quality codes, second titles and the page's name.
+// gave: lines too long to be read, missing, empty and repeated fields, quality codes, second
+// titles and the page's name.
 #pragma once
 
 #include <string>

@@ -10,7 +10,9 @@
 
 #include "catalog/film_table.h"
 #include "catalog/folder_scan.h"
+#include "catalog/name_list.h"
 #include "catalog/reading_pass.h"
+#include "catalog/site_layout.h"
 #include "catalog/site_run_lock.h"
 #include "check/findings.h"
 #include "check/key_numbers.h"
@@ -28,23 +30,11 @@ namespace orvandex {
 namespace {
 
 constexpr std::array<std::string_view, kFindingKindCount> kKindNames = {
-    "no-title",
-    "quality-before-title",
-    "no-quality",
-    "unknown-quality",
-    "no-director",
-    "empty-director",
-    "no-genre",
-    "genre-without-comma",
-    "empty-genre",
-    "repeated-field",
-    "second-title-dropped",
-    "name-outside-code-page",
-    "name-escaped",
-    "left-out",
-    "similar-directors",
-    "similar-genres",
-    "same-title",
+    "line-too-long",          "no-title",          "quality-before-title", "no-quality",
+    "unknown-quality",        "no-director",       "empty-director",       "no-genre",
+    "genre-without-comma",    "empty-genre",       "repeated-field",       "second-title-dropped",
+    "name-outside-code-page", "name-escaped",      "reserved-name",        "left-out",
+    "over-capacity",          "similar-directors", "similar-genres",       "same-title",
 };
 
 static_assert(!kKindNames.back().empty(), "every finding kind has its name");
@@ -114,6 +104,21 @@ void CheckLeftOut(const std::vector<FileSystem::Entry>& entries, const FilmTable
     findings.Add(FindingKind::kLeftOut, entry.name,
                  std::u16string(why) + u": not read as a film page");
   }
+}
+
+// The director and genre lines of the whole catalogue against the lists of a "Make Indexes" run,
+// which refuses more than they hold. The finding is the film folder's, not a page's.
+void CheckCapacities(size_t director_lines, size_t genre_lines, Findings& findings) {
+  const std::u16string folder(kFilmFolderName.substr(0, kFilmFolderName.size() - 1));
+  const auto check = [&](size_t lines, std::u16string_view what) {
+    if (lines <= static_cast<size_t>(NameList::kCapacity)) return;
+    findings.Add(FindingKind::kOverCapacity, folder,
+                 DecimalText(static_cast<long long>(lines)) + u" " + std::u16string(what) +
+                     u" in the film pages, more than the " + DecimalText(NameList::kCapacity) +
+                     u" that make-indexes takes: it stops before it writes any page");
+  };
+  check(director_lines, u"director lines");
+  check(genre_lines, u"genre lines");
 }
 
 // One director or genre line of a site: its entry in the navigation (the number of its
@@ -303,6 +308,7 @@ CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const
       });
 
   CheckLeftOut(listing, films, collator, findings);
+  CheckCapacities(directors.size(), genres.size(), findings);
   // The checks across pages are independent, and each adds findings of its own kind only. (The
   // futures' destructors wait for them, and get() hands on what they threw.)
   std::future<void> genre_check = std::async(std::launch::async, [&] {
@@ -317,10 +323,13 @@ CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const
   title_check.get();
 
   report.findings = findings.InOrder();
-  // The names of one folder differ, so a page is known by its name.
+  // The names of one folder differ, so a page is known by its name. Left-out entries are no
+  // film pages, and a capacity is the catalogue's.
   std::unordered_set<std::u16string_view> pages_with_findings;
   for (const Finding& finding : report.findings) {
-    if (finding.kind != FindingKind::kLeftOut) pages_with_findings.insert(finding.file);
+    if (finding.kind != FindingKind::kLeftOut && finding.kind != FindingKind::kOverCapacity) {
+      pages_with_findings.insert(finding.file);
+    }
   }
   report.pages_with_findings = static_cast<int>(pages_with_findings.size());
   return report;

@@ -14,6 +14,7 @@ namespace orvandex {
 
 // In the order of the report.
 enum class FindingKind {
+  kLineTooLong,
   kNoTitle,
   kQualityBeforeTitle,
   kNoQuality,
@@ -27,7 +28,9 @@ enum class FindingKind {
   kSecondTitleDropped,
   kNameOutsideCodePage,
   kNameEscaped,
+  kReservedName,
   kLeftOut,
+  kOverCapacity,
   kSimilarDirectors,
   kSimilarGenres,
   kSameTitle,
@@ -47,8 +50,8 @@ struct CheckReport {
   // Grouped by kind in the order of FindingKind; inside a kind, the files in the scan's order
   // (entries that are no film page in the order of the folder's listing).
   std::vector<Finding> findings;
-  int page_count = 0;           // film pages read
-  int pages_with_findings = 0;  // film pages with at least one finding (left-out entries are none)
+  int page_count = 0;              // film pages read
+  int pages_with_findings = 0;     // film pages with a finding (left-out, over-capacity: none)
   bool read_without_lock = false;  // another run held the site's lock; the pages were read anyway
   std::string lock_error;          // why the lock file could not be opened, when it could not
   bool placing_pending = false;    // a run's placing was interrupted; the next run finishes it

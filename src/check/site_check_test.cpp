@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "catalog/page_line.h"
 #include "catalog/site_run_lock.h"
 #include "platform/codec.h"
 #include "platform/error.h"
@@ -152,6 +154,14 @@ TEST_F(SiteCheckTest, EachPageFindingFromAPageThatShowsIt) {
       {"part#2.html",
        {title, QualityLine(u"D"), director, genre},
        {"part#2.html: name-escaped: the links to the page write its name as \"part%232.html\""}},
+      // A title line longer than any line of the page forms: read past, so the film has no
+      // title; the line has 34 characters before the title and 11 after it.
+      {"long_title.html",
+       {TitleLine(std::u16string(PageLine::kLongestLine, u'Я')), QualityLine(u"D"), director,
+        genre},
+       {"long_title.html: line-too-long: line 1 is 1048621 bytes long, more than the 1048576 a "
+        "line of a film page may have: it is read past and gives no field",
+        "long_title.html: no-title: no title line: the film is on no letter page"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,6 +173,48 @@ TEST_F(SiteCheckTest, EachPageFindingFromAPageThatShowsIt) {
     const CheckReport report = CheckOf(one);
     EXPECT_EQ(Lines(report), c.expected);
     EXPECT_EQ(report.pages_with_findings, c.expected.empty() ? 0 : 1);
+  }
+}
+
+// More director or genre lines in the whole catalogue than a "Make Indexes" run takes: a finding
+// of the film folder, which counts as no film page.
+TEST_F(SiteCheckTest, CatalogueOverACapacity) {
+  struct Case {
+    int directors_a, directors_b, genres_b;
+    std::vector<std::string> expected;
+  };
+  const std::string takes =
+      " in the film pages, more than the 50000 that make-indexes takes: it stops before it "
+      "writes any page";
+  const Case cases[] = {
+      {25000, 25000, 1, {}},
+      {25000, 25001, 1, {"files: over-capacity: 50001 director lines" + takes}},
+      {1, 0, 50000, {"files: over-capacity: 50001 genre lines" + takes}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directors_a + c.directors_b);
+    TempFolder one;
+    one.MakeFolder("files");
+    const auto page = [](const std::u16string& title, int directors, int genres) {
+      std::string bytes = PageBytes({TitleLine(title), QualityLine(u"D")});
+      for (int k = 0; k < directors; ++k) bytes += PageBytes({DirectorLine(u"Режиссер")});
+      for (int k = 0; k < genres; ++k) bytes += PageBytes({GenreLine(u"Драма")});
+      return bytes;
+    };
+    one.Write("files/a.html", page(u"ПЕРВЫЙ", c.directors_a, 1));
+    one.Write("files/b.html", page(u"ВТОРОЙ", c.directors_b, c.genres_b));
+    const CheckReport report = CheckOf(one);
+    std::vector<std::string> over_capacity;
+    std::set<std::u16string> files;
+    for (const Finding& f : report.findings) {
+      if (f.kind == FindingKind::kOverCapacity) {
+        over_capacity.push_back(Utf8(f.file) + ": over-capacity: " + Utf8(f.detail));
+      } else {
+        files.insert(f.file);
+      }
+    }
+    EXPECT_EQ(over_capacity, c.expected);
+    EXPECT_EQ(report.pages_with_findings, static_cast<int>(files.size()));
   }
 }
 

@@ -185,7 +185,7 @@ std::u16string Utf16(std::string_view utf8) {
     } else {
       // A byte that begins no valid sequence stands for itself as U+DC00 + byte, so that a
       // command-line word with such a name still names the same file.
-      out += static_cast<char16_t>(0xDC00 + b0);
+      out += StrayByteCharacter(b0);
       ++i;
     }
   }
@@ -216,6 +216,22 @@ void AppendUtf8(std::u16string_view text, std::string& out) {
     }
   }
   out.resize(static_cast<size_t>(p - out.data()));
+}
+
+namespace {
+
+constexpr char16_t kStrayByteBase = 0xDC00;
+constexpr unsigned char kFirstStrayByte = 0x80;
+
+}  // namespace
+
+std::optional<unsigned char> StrayByteOf(char16_t c) {
+  if (c < kStrayByteBase + kFirstStrayByte || c > kStrayByteBase + 0xFF) return std::nullopt;
+  return static_cast<unsigned char>(c - kStrayByteBase);
+}
+
+char16_t StrayByteCharacter(unsigned char byte) {
+  return static_cast<char16_t>(kStrayByteBase + byte);
 }
 
 }  // namespace orvandex

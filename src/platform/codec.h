@@ -24,6 +24,13 @@ std::string EncodeCp1251(std::u16string_view text);
 std::optional<unsigned char> Cp1251Code(char16_t c);
 
 // UTF-16 from text given as UTF-8 in the source (fixed texts, test inputs, command-line words).
+// A byte that begins no valid UTF-8 sequence is held in UTF-16 as the lone surrogate
+// U+DC00 + byte (U+DC80 to U+DCFF), so that a name that is no UTF-8 still names the same file.
+// The byte that `c` stands for so, or nothing for any other character.
+std::optional<unsigned char> StrayByteOf(char16_t c);
+// The character that holds the stray byte `byte` (0x80 to 0xFF).
+char16_t StrayByteCharacter(unsigned char byte);
+
 std::u16string Utf16(std::string_view utf8);
 // UTF-8 for messages on a terminal; a lone surrogate becomes U+FFFD, so the text stays valid.
 std::string Utf8(std::u16string_view text);

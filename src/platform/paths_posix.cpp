@@ -44,9 +44,9 @@ std::string NativeBytes(std::u16string_view path) {
         path[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (path[i + 1] - 0xDC00);
       ++i;
-    } else if (c >= 0xDC80 && c <= 0xDCFF) {
+    } else if (const std::optional<unsigned char> stray = StrayByteOf(path[i])) {
       // A byte of a name that was not UTF-8, as FromNativeBytes left it.
-      bytes += static_cast<char>(c - 0xDC00);
+      bytes += static_cast<char>(*stray);
       continue;
     }
     // Other lone surrogates are written in the three-byte form, which no valid name uses.

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/row_order_pool.h"
 #include "catalog/site_layout.h"
+#include "platform/row_order_pool.h"
 #include "site/name_page.h"
 #include "site/page_frame.h"
 #include "site/page_text.h"

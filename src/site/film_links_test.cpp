@@ -28,9 +28,11 @@ int HexValue(char16_t c) {
   return -1;
 }
 
-// What a browser makes of the value of an href attribute on its way to a file: character
-// references are decoded, the fragment and the query are cut off, and "%XX" escapes are decoded.
-std::u16string FollowedPath(std::u16string_view href) {
+// What a browser makes of the value of an href attribute on its way to a file, as the bytes of
+// the path it asks for: character references are decoded, the fragment and the query are cut
+// off, a backslash is taken as "/", the characters are sent as UTF-8, and "%XX" escapes are
+// decoded.
+std::string FollowedPath(std::u16string_view href) {
   std::u16string value;
   for (size_t i = 0; i < href.size(); ++i) {
     if (href.substr(i).starts_with(u"&amp;")) {
@@ -41,18 +43,18 @@ std::u16string FollowedPath(std::u16string_view href) {
       value += static_cast<char16_t>(std::stoi(Utf8(href.substr(i + 2, end - i - 2))));
       i = end;
     } else {
-      value += href[i];
+      value += href[i] == u'\\' ? u'/' : href[i];
     }
   }
-  value = value.substr(0, value.find_first_of(u"#?"));
-  std::u16string path;
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == u'%' && i + 2 < value.size() && HexValue(value[i + 1]) >= 0 &&
-        HexValue(value[i + 2]) >= 0) {
-      path += static_cast<char16_t>(HexValue(value[i + 1]) * 16 + HexValue(value[i + 2]));
+  const std::string sent = Utf8(value.substr(0, value.find_first_of(u"#?")));
+  std::string path;
+  for (size_t i = 0; i < sent.size(); ++i) {
+    if (sent[i] == '%' && i + 2 < sent.size() && HexValue(sent[i + 1]) >= 0 &&
+        HexValue(sent[i + 2]) >= 0) {
+      path += static_cast<char>(HexValue(sent[i + 1]) * 16 + HexValue(sent[i + 2]));
       i += 2;
     } else {
-      path += value[i];
+      path += sent[i];
     }
   }
   return path;
@@ -60,23 +62,25 @@ std::u16string FollowedPath(std::u16string_view href) {
 
 TEST(FilmLinksTest, EveryLinkLeadsToItsFilmPage) {
   struct Name {
-    const char16_t* name;
-    bool posix_only;  // Windows allows no such name
+    const char* name;  // UTF-8, or on POSIX any bytes
+    bool posix_only;   // Windows allows no such name
   };
   const Name names[] = {
-      {u"plain name.html", false}, {u"part#2.html", false},    {u"100%.html", false},
-      {u"100%25.html", false},                                // looks like an escape already
-      {u"tom&jerry.html", false},  {u"a&amp;b.html", false},  // looks like a character reference
-      {u"&#1071;.html", false},    {u"Фильм № 5.html", false}, {u"say \"hi\".html", true},
-      {u"what?.html", true},       {u"tab\there.html", true},  {u"line\nfeed.html", true},
+      {"plain name.html", false},  {"part#2.html", false},    {"100%.html", false},
+      {"100%25.html", false},                                // looks like an escape already
+      {"tom&jerry.html", false},   {"a&amp;b.html", false},  // looks like a character reference
+      {"&#1071;.html", false},     {"Фильм № 5.html", false}, {"say \"hi\".html", true},
+      {"what?.html", true},        {"tab\there.html", true},  {"line\nfeed.html", true},
+      {"back\\slash.html", true},   // a folder separator to a browser
+      {"caf\xE9 \xFF.html", true},  // bytes that are no UTF-8
   };
   TestSite site;
   std::set<std::u16string> pages;
   for (const Name& n : names) {
     if (n.posix_only && NativePathForm() == PathForm::kWindows) continue;
-    pages.insert(n.name);
-    site.AddFilm(Utf8(n.name), {TitleLine(u"ФИЛЬМ"), QualityLine(u"0"), DirectorLine(u"Режиссер"),
-                                GenreLine(u"Драма")});
+    pages.insert(Utf16(n.name));
+    site.AddFilm(n.name, {TitleLine(u"ФИЛЬМ"), QualityLine(u"0"), DirectorLine(u"Режиссер"),
+                          GenreLine(u"Драма")});
   }
   site.Run();
 
@@ -91,10 +95,12 @@ TEST(FilmLinksTest, EveryLinkLeadsToItsFilmPage) {
       ASSERT_NE(end, std::u16string::npos) << page_name;
       const std::u16string href = page.substr(at, end - at);
       for (char16_t c : href) EXPECT_GE(c, 0x20) << page_name << ": a control character";
-      const std::u16string name = FollowedPath(href);
-      EXPECT_TRUE(fs::exists(site.folder().path() / "files" / fs::path(name)))
-          << page_name << ": " << Utf8(href) << " leads to " << Utf8(name);
-      reached.insert(name);
+      const std::string name = FollowedPath(href);
+      EXPECT_TRUE(fs::exists(site.folder().path() / "files" /
+                             fs::path(std::u8string(name.begin(), name.end()))))
+          << page_name << ": " << Utf8(href) << " leads to " << name;
+      // The names as the folder listing gives them.
+      reached.insert(Utf16(name));
     }
     // The pages that list every film reach every film page.
     if (page_name == "ask.html" || page_name == "0_21_f.html" || page_name == "0_0.html" ||

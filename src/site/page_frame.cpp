@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/codec.h"
 #include "site/page_text.h"
 
 namespace orvandex {
@@ -28,28 +29,34 @@ constexpr std::u16string_view kFilmLinkStart = u"<A href=\"../files/";
 constexpr std::u16string_view kFilmLinkMiddle = u"\">";
 constexpr std::u16string_view kFilmLinkEnd = u"</A><br>";
 
-// A character of a file name that a link cannot carry as it is: one that would end the link
-// (a double quote), begin its fragment or query ("#", "?"), be read as an escape ("%") or
-// break the line (a control character).
-bool NeedsPercentEscape(char16_t c) {
-  return c == u'"' || c == u'#' || c == u'%' || c == u'?' || c < 0x20 || c == 0x7F;
+// The byte to write as "%XX" for a character of a file name that a link cannot carry as it is:
+// one that would end the link (a double quote), begin its fragment or query ("#", "?"), be read
+// as an escape ("%"), be read as a folder separator ("\", which browsers take as "/") or break
+// the line (a control character); and a byte of the name that is no UTF-8, which a reference
+// (as the code page writes a character outside it) would turn into a character of its own.
+std::optional<unsigned char> PercentEscapedByte(char16_t c) {
+  if (const std::optional<unsigned char> stray = StrayByteOf(c)) return stray;
+  if (c == u'"' || c == u'#' || c == u'%' || c == u'?' || c == u'\\' || c < 0x20 || c == 0x7F) {
+    return static_cast<unsigned char>(c);
+  }
+  return std::nullopt;
 }
 
 constexpr std::u16string_view kAmpersand = u"&amp;";
 
 }  // namespace
 
-// The characters above as "%" and their byte in two upper-case hex digits, "&" as "&amp;" so
-// that it never starts a character reference; every other character as it is.
+// The characters and bytes above as "%" and the byte in two upper-case hex digits, "&" as
+// "&amp;" so that it never starts a character reference; every other character as it is.
 std::u16string FilmLinkTarget(std::u16string_view file_name) {
   std::u16string target;
   target.reserve(file_name.size());
   for (char16_t c : file_name) {
-    if (NeedsPercentEscape(c)) {
+    if (const std::optional<unsigned char> byte = PercentEscapedByte(c)) {
       constexpr char16_t kHex[] = u"0123456789ABCDEF";
       target += u'%';
-      target += kHex[c >> 4];
-      target += kHex[c & 0xF];
+      target += kHex[*byte >> 4];
+      target += kHex[*byte & 0xF];
     } else if (c == u'&') {
       target += kAmpersand;
     } else {
@@ -72,8 +79,9 @@ std::u16string ListPageHeading(std::u16string_view x, std::u16string_view headin
 }
 
 std::u16string FilmLink(std::u16string_view file_name, std::u16string_view title) {
-  const bool plain = std::none_of(file_name.begin(), file_name.end(),
-                                  [](char16_t c) { return NeedsPercentEscape(c) || c == u'&'; });
+  const bool plain = std::none_of(file_name.begin(), file_name.end(), [](char16_t c) {
+    return PercentEscapedByte(c).has_value() || c == u'&';
+  });
   if (plain) return LineOf({kFilmLinkStart, file_name, kFilmLinkMiddle, title, kFilmLinkEnd});
   return LineOf({kFilmLinkStart, FilmLinkTarget(file_name), kFilmLinkMiddle, title, kFilmLinkEnd});
 }

@@ -3,6 +3,7 @@
 // film page.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,9 @@ std::u16string ListPageHeading(std::u16string_view x, std::u16string_view headin
 
 // The line that names one film: a link to its page in the film folder, one folder up, with the
 // title as link text. In the link, the characters of the file name that would end it, start its
-// fragment or query, or be read as an escape or a character reference (a double quote, "#",
-// "?", "%", a control character, "&") are escaped, so the link always leads to the page.
+// fragment or query, be read as an escape, a folder separator or a character reference (a
+// double quote, "#", "?", "%", "\", a control character, "&"), and the bytes of the name that
+// are no UTF-8, are escaped, so the link always leads to the page.
 std::u16string FilmLink(std::u16string_view file_name, std::u16string_view title);
 
 // The file name as the link of FilmLink writes it, after "../files/".

@@ -48,7 +48,15 @@ TEST(PageFrameTest, FilmLinkEscapesWhatWouldMisleadTheBrowser) {
       {u"\x1F.html", "%1F.html"},
       {u"tom&jerry.html", "tom&amp;jerry.html"},
       {u"a&amp;b.html", "a&amp;amp;b.html"},
-      // Everything else stands as it is.
+      // Browsers take a backslash for "/".
+      {u"back\\slash.html", "back%5Cslash.html"},
+      // Bytes that are no UTF-8, as a POSIX listing gives them (U+DC00 + byte), as those bytes.
+      {u"caf\xDCE9.html", "caf%E9.html"},
+      {u"\xDC80\xDCFF.html", "%80%FF.html"},
+      // Everything else stands as it is: another lone surrogate (written here as U+FFFD), a
+      // character beyond the BMP.
+      {u"\xDC7F\xD800.html", "\uFFFD\uFFFD.html"},
+      {u"\U0001F3AC.html", "\U0001F3AC.html"},
       {u"Солярис (1972) [DVD] + 'extra' ~ ;=,@$!.html",
        "Солярис (1972) [DVD] + 'extra' ~ ;=,@$!.html"},
       {u"€\u0098.html", "€\u0098.html"},

@@ -53,18 +53,20 @@ ReadPage ReadOnePage(ReadableFile& file, const Collator& collator) {
 }
 
 // Puts the director lines (or the genre lines) of pages 1 to pages.size() - 1 into `list`, page
-// after page, each line with its key. Where each page's lines go is worked out first, so the
-// pages are moved into their places on several threads at once.
+// after page, each line with its key; a list that cannot take them all is an error naming
+// `film_folder`. Where each page's lines go is worked out first, so the pages are moved into
+// their places on several threads at once.
 void FillInReadingOrder(NameList& list, const std::vector<std::unique_ptr<ReadPage>>& pages,
                         std::vector<std::u16string> FilmPageFields::*lines,
-                        std::vector<std::string> ReadPage::*keys, const char* what) {
+                        std::vector<std::string> ReadPage::*keys, const char* what,
+                        const std::u16string& film_folder) {
   const int count = static_cast<int>(pages.size()) - 1;
   std::vector<int> first(count + 2, 0);  // the index of page i's first line
   for (int i = 1; i <= count; ++i) {
     first[i + 1] = first[i] + static_cast<int>((pages[i]->fields.*lines).size());
   }
   list.Clear();
-  list.Extend(first[count + 1], what);
+  list.Extend(first[count + 1], what, film_folder);
   const auto fill = [&](int from, int to) {
     for (int i = from; i < to; ++i) {
       ReadPage& page = *pages[i];
@@ -117,9 +119,9 @@ FilmPagesRead ReadFilmPages(const std::u16string& film_folder, Catalog& catalog,
 
   // The lists in reading order, and the lines of the sought and untranslated films.
   FillInReadingOrder(catalog.directors, pages, &FilmPageFields::director_lines,
-                     &ReadPage::director_line_keys, kDirectorLines);
+                     &ReadPage::director_line_keys, kDirectorLines, film_folder);
   FillInReadingOrder(catalog.genres, pages, &FilmPageFields::genre_lines,
-                     &ReadPage::genre_line_keys, kGenreLines);
+                     &ReadPage::genre_line_keys, kGenreLines, film_folder);
   for (int i = 1; i <= count; ++i) {
     const ReadPage& page = *pages[i];
     for (size_t q = 0; q < page.fields.quality_lines.size(); ++q) {
