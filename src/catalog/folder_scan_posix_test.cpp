@@ -6,6 +6,7 @@
 
 #include "catalog/folder_scan.h"
 #include "platform/codec.h"
+#include "platform/error.h"
 #include "test_support/temp_folder.h"
 
 namespace orvandex {
@@ -28,6 +29,19 @@ TEST(FolderScanPosixTest, LeavesOutHiddenFilesAndLinksThatLeadToNoFile) {
   ASSERT_EQ(films.count(), 2);
   EXPECT_EQ(films.row(1).file_name, u"b.html");
   EXPECT_EQ(films.row(2).file_name, u"c_link.html");
+}
+
+// A root whose name is longer than the system allows is no missing folder: the message says so.
+TEST(FolderScanPosixTest, RootWithANameTooLongIsNamedAsSuch) {
+  TempFolder temp;
+  const std::u16string root = temp.root() + std::u16string(300, u'x') + u"/";
+  try {
+    RequireFolder(root, FileSystem::Default());
+    ADD_FAILURE() << "a root with a name of 300 characters was taken";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              Utf8(root.substr(0, root.size() - 1)) + ": File name too long");
+  }
 }
 
 }  // namespace

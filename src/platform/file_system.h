@@ -43,7 +43,9 @@ class FileSystem {
   // True iff `path` names an existing folder.
   virtual bool FolderExists(const std::u16string& path) = 0;
 
-  // True iff there is an entry of any kind (a link that leads nowhere too) named `path`.
+  // True iff there is an entry of any kind (a link that leads nowhere too) named `path`; false
+  // when the path leads to nothing. Throws Error when the system cannot tell (a name longer than
+  // it allows, a folder on the way that may not be searched).
   virtual bool Exists(const std::u16string& path) = 0;
 
   // What an entry of a folder is, as a listing of ordinary files tells them apart.

@@ -241,7 +241,9 @@ class PosixFileSystem : public FileSystem {
 
   bool Exists(const std::u16string& path) override {
     struct stat st;
-    return ::lstat(NativeBytes(path).c_str(), &st) == 0;
+    if (::lstat(NativeBytes(path).c_str(), &st) == 0) return true;
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw OsError(path, errno);  // a name too long, a folder that may not be searched
   }
 
   // The entry's kind is told by the opened file itself, so that an entry replaced after the
