@@ -86,7 +86,7 @@ exit_statuses=$(printf '%s\n' "$page_text" | awk '
   paragraph { print }
   /^ *$/ && section != "EXIT STATUS" { paragraph = 0 }')
 exit_statuses=" $(printf '%s\n' "$exit_statuses" | tr -s ' \n' '  ') "
-for status in 0 1 2 3; do
+for status in 0 1 2 3 129 130 143; do
   [[ $exit_statuses =~ [^0-9]${status}[^0-9] ]] || fail "orvandex-cli(1) gives no exit status $status"
 done
 for variable in SOURCE_DATE_EPOCH LC_ALL LC_COLLATE LANG; do in_page "$variable"; done

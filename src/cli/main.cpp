@@ -122,6 +122,17 @@ int main(int argc, char** argv) {
       "pages.",
       "orvandex-cli"};
   app.set_version_flag("--version", std::string("orvandex-cli ") + ORVANDEX_VERSION);
+  app.footer(
+      "Exit status:\n"
+      "  0    the command did its work (check: with findings or not)\n"
+      "  1    an error, named on standard error: a missing folder, a page that cannot be read\n"
+      "       or written, a site in use by another run; the site is left as it was, or, when\n"
+      "       its pages were being put in place, the message says that the next run completes\n"
+      "       the placing\n"
+      "  2    a wrong command line\n"
+      "  3    check --strict found something\n"
+      "  130  make-indexes or make-search-file stopped by Ctrl-C (143 by SIGTERM, 129 by\n"
+      "       SIGHUP): before the placing nothing is kept; during it, it is finished first");
   app.require_subcommand(1);
 
   std::string root;  // empty: the current folder
