@@ -5,7 +5,6 @@
 // last run left its placing unfinished.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/placing_record.h"
 #include "site/test_site.h"
 #include "test_support/faulty_file_system.h"
+#include "test_support/run_files.h"
 
 namespace orvandex {
 namespace {
@@ -22,39 +22,11 @@ using testing::AddSmallCatalogue;
 using testing::DirectorLine;
 using testing::FaultyFileSystem;
 using testing::GenreLine;
+using testing::NavigationOf;
+using testing::OwnFilesInSite;
 using testing::TestSite;
 using testing::TitleLine;
 using Fault = FaultyFileSystem::Fault;
-
-namespace fs = std::filesystem;
-
-// The pages that a run writes, with their bytes, without the run's own files (the lock, the
-// placing record and temporary files).
-std::string PagesOf(const TestSite& site) {
-  std::vector<std::string> lines;
-  const fs::path root = site.folder().path();
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = fs::relative(entry.path(), root).generic_string();
-    if (entry.is_directory() || name.starts_with("files/") ||
-        entry.path().filename().string().starts_with(".orvandex")) {
-      continue;
-    }
-    lines.push_back(name + " = " + site.folder().Read(name) + "\n");
-  }
-  std::sort(lines.begin(), lines.end());
-  std::string all;
-  for (const std::string& line : lines) all += line;
-  return all;
-}
-
-// The run's own files left in the site.
-int OwnFilesIn(const TestSite& site) {
-  int count = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(site.folder().path())) {
-    count += entry.path().filename().string().starts_with(".orvandex");
-  }
-  return count;
-}
 
 // The catalogue of AddSmallCatalogue in its later versions: 1 is the catalogue itself.
 void AddCatalogue(TestSite& site, int version) {
@@ -73,7 +45,7 @@ std::string CleanPages(int version) {
   TestSite clean;
   AddCatalogue(clean, version);
   clean.Run();
-  return PagesOf(clean);
+  return NavigationOf(clean.folder());
 }
 
 enum class Start {
@@ -118,7 +90,7 @@ TEST_P(FailurePointsTest, EveryFailureLeavesTheOldSiteOrOneThatTheNextRunMakesWh
       FaultyFileSystem counting;
       site.RunWith(counting);
       calls = counting.calls(kind);
-      EXPECT_EQ(PagesOf(site), clean_pages);
+      EXPECT_EQ(NavigationOf(site.folder()), clean_pages);
     }
     for (int times : {1, 1000}) {
       for (int n = 1; n <= calls; ++n) {
@@ -136,13 +108,13 @@ TEST_P(FailurePointsTest, EveryFailureLeavesTheOldSiteOrOneThatTheNextRunMakesWh
           failed = true;
         }
         if (!failed) {
-          EXPECT_EQ(PagesOf(site), clean_pages);
+          EXPECT_EQ(NavigationOf(site.folder()), clean_pages);
         } else if (!PlacingPending(FileSystem::Default(), site.root())) {
-          EXPECT_EQ(PagesOf(site), old_pages);
+          EXPECT_EQ(NavigationOf(site.folder()), old_pages);
         }
         site.Run();
-        EXPECT_EQ(PagesOf(site), clean_pages);
-        EXPECT_EQ(OwnFilesIn(site), 0);
+        EXPECT_EQ(NavigationOf(site.folder()), clean_pages);
+        EXPECT_EQ(OwnFilesInSite(site.folder()), 0);
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "site/test_site.h"
+#include "test_support/run_files.h"
 #include "test_support/stalled_run.h"
 
 namespace orvandex {
@@ -14,19 +15,10 @@ namespace {
 using testing::AddSmallCatalogue;
 using testing::DirectorLine;
 using testing::GenreLine;
+using testing::OwnFilesInSite;
 using testing::StalledRun;
 using testing::TestSite;
 using testing::TitleLine;
-
-namespace fs = std::filesystem;
-
-int OwnFilesIn(const fs::path& folder) {
-  int count = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    count += entry.path().filename().string().starts_with(".orvandex");
-  }
-  return count;
-}
 
 TEST(InterruptedRunPosixTest, RequestToStopEndsTheRunBeforeItsPlacingOrAfterIt) {
   struct Case {
@@ -57,7 +49,7 @@ TEST(InterruptedRunPosixTest, RequestToStopEndsTheRunBeforeItsPlacingOrAfterIt) 
     run.Interrupt(c.terminate);
     EXPECT_EQ(run.Finish(), c.status) << run.ErrorOutput();
     // Nothing of the run is left: no temporary file, no lock, no record.
-    EXPECT_EQ(OwnFilesIn(site.folder().path()), 0);
+    EXPECT_EQ(OwnFilesInSite(site.folder()), 0);
     EXPECT_EQ(site.folder().Snapshot(), c.placed ? clean.folder().Snapshot() : before);
   }
 }

@@ -3,7 +3,6 @@
 // clean run leaves; a second run on a site in use stops at once and disturbs nothing.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "site/test_site.h"
 #include "test_support/child_process.h"
 #include "test_support/faulty_file_system.h"
+#include "test_support/run_files.h"
 #include "test_support/stalled_run.h"
 
 namespace orvandex {
@@ -26,20 +26,11 @@ using testing::ChildProcess;
 using testing::DirectorLine;
 using testing::FaultyFileSystem;
 using testing::GenreLine;
+using testing::NavigationOf;
+using testing::OwnFilesIn;
 using testing::TempFolder;
 using testing::TestSite;
 using testing::TitleLine;
-
-namespace fs = std::filesystem;
-
-// The files in `folder` whose names begin with ".orvandex": temporary files and the lock file.
-int OwnFilesIn(const fs::path& folder) {
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().filename().string().starts_with(".orvandex")) ++count;
-  }
-  return count;
-}
 
 // A "Make Indexes" run in another process, stopped at `stop`.
 class StalledRun : public testing::StalledRun {
@@ -118,25 +109,6 @@ TEST(InterruptedRunTest, SecondRunOnALockedSiteStopsAtOnceAndTheFirstCompletes) 
   EXPECT_EQ(site.folder().Snapshot(), clean.folder().Snapshot());
 }
 
-// The pages of the navigation with their bytes: "index.html" and the index folder, without the
-// run's own files.
-std::string NavigationOf(const TestSite& site) {
-  std::vector<std::string> lines;
-  const fs::path root = site.folder().path();
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = fs::relative(entry.path(), root).generic_string();
-    if (entry.is_directory() || !(name == "index.html" || name.starts_with("indexes/")) ||
-        entry.path().filename().string().starts_with(".orvandex")) {
-      continue;
-    }
-    lines.push_back(name + " = " + site.folder().Read(name) + "\n");
-  }
-  std::sort(lines.begin(), lines.end());
-  std::string all;
-  for (const std::string& line : lines) all += line;
-  return all;
-}
-
 // A run killed at a rename of its placing, as "kill -9" or a crash would end it: the next run,
 // of either command, first finishes that placing, so every page of the navigation is from the
 // killed run. A kill before the placing record is in place leaves the old pages.
@@ -148,12 +120,12 @@ TEST(InterruptedRunTest, RunKilledWhilePlacingIsFinishedByTheNextRunOfEitherComm
     TestSite site;
     AddSmallCatalogue(site);
     site.Run();
-    old_pages = NavigationOf(site);
+    old_pages = NavigationOf(site.folder());
     ChangeCatalogue(site);
     FaultyFileSystem counting;
     site.RunWith(counting);
     renames = counting.calls(FaultyFileSystem::Fault::kPlace);
-    new_pages = NavigationOf(site);
+    new_pages = NavigationOf(site.folder());
   }
   ASSERT_GT(renames, 3);
   struct Case {
@@ -182,10 +154,10 @@ TEST(InterruptedRunTest, RunKilledWhilePlacingIsFinishedByTheNextRunOfEitherComm
         const SearchFileSummary summary =
             MakeSearchFile(site.root(), catalog, Env::Default(), nullptr);
         EXPECT_EQ(summary.finished_pages > 0, c.finished && c.stop != "after-placing");
-        EXPECT_EQ(NavigationOf(site), c.finished ? new_pages : old_pages);
+        EXPECT_EQ(NavigationOf(site.folder()), c.finished ? new_pages : old_pages);
       } else {
         site.Run();
-        EXPECT_EQ(NavigationOf(site), new_pages);
+        EXPECT_EQ(NavigationOf(site.folder()), new_pages);
       }
       EXPECT_EQ(OwnFilesIn(site.folder().path()), 0);
       // The search file's run removes leftovers from the root folder only, which it writes; the
