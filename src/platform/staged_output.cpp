@@ -155,7 +155,7 @@ void StagedOutput::PlaceAll(const std::vector<OutputFile*>& staged,
                                          &file->aside_));
     }
   } catch (const Error& error) {
-    if (PutBack(staged, placed)) {
+    if (PutBack(staged, placed) && !KeptAside(*staged[placed.size()])) {
       bool record_removed = true;
       try {
         files_.Remove(root_folder_ + std::u16string(kPlacingRecordName));
@@ -171,6 +171,16 @@ void StagedOutput::PlaceAll(const std::vector<OutputFile*>& staged,
     committed_ = true;
     throw Error(std::string(error.what()) + std::string(kPartlyReplaced),
                 error.momentary() ? Error::Cause::kMomentary : Error::Cause::kLasting);
+  }
+}
+
+// True iff the old file of `file`, whose placing failed, may stand under its backup name: where
+// the platform's replace call fails half-way, the target's name can be left empty.
+bool StagedOutput::KeptAside(const OutputFile& file) noexcept {
+  try {
+    return files_.Exists(BackupPathOf(file.staged_));
+  } catch (const Error&) {
+    return true;
   }
 }
 

@@ -87,6 +87,7 @@ class StagedOutput {
   void PlaceAll(const std::vector<OutputFile*>& staged, std::vector<FileSystem::Placed>& placed);
   bool PutBack(const std::vector<OutputFile*>& staged,
                const std::vector<FileSystem::Placed>& placed) noexcept;
+  bool KeptAside(const OutputFile& file) noexcept;
   void RemoveOldCopies(const std::vector<OutputFile*>& staged,
                        const std::vector<FileSystem::Placed>& placed);
   void Discard() noexcept;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/placing_record.h"
 #include "test_support/faulty_file_system.h"
@@ -266,6 +267,48 @@ TEST_F(StagedOutputTest, PuttingBackThatFailsLeavesEveryFileAndTheRecordForTheNe
   EXPECT_TRUE(PlacingPending(FileSystem::Default(), temp_.root()));
 
   EXPECT_EQ(FinishInterruptedPlacing(FileSystem::Default(), temp_.root()), 2);
+  EXPECT_EQ(temp_.Snapshot(),
+            "indexes/\n"
+            "indexes/a.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
+            "indexes/b.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
+            "indexes/c.html = \xD4\xE8\xEB\xFC\xEC\r\n\n");
+}
+
+// A replace call that fails half-way, as the system's can: the old file has moved to the
+// backup name, the target's name is empty, and the call reports a failure.
+class HalfFailingPlace : public FaultyFileSystem {
+ public:
+  explicit HalfFailingPlace(std::u16string failing_target) : target_(std::move(failing_target)) {}
+  Placed PutInPlace(const std::u16string& from, const std::u16string& to,
+                    const std::u16string& backup, std::u16string* old_file) override {
+    if (to == target_) {
+      std::u16string unused;
+      FaultyFileSystem::PutInPlace(to, backup, backup + u".unused", &unused);
+      throw Error(Utf8(to) + ": Unable to move the replacement file (injected)");
+    }
+    return FaultyFileSystem::PutInPlace(from, to, backup, old_file);
+  }
+
+ private:
+  std::u16string target_;
+};
+
+TEST_F(StagedOutputTest, ReplaceThatFailsHalfWayLeavesTheRecordAndNoPageIsLost) {
+  HalfFailingPlace files(Target(u'b'));
+  {
+    StagedOutput output(files, temp_.root());
+    WritePages(output, 1);
+    try {
+      output.Commit();
+      ADD_FAILURE() << "the commit did not fail";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("the site is partly replaced"), std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_FALSE(temp_.Exists("indexes/b.html"));
+  EXPECT_TRUE(PlacingPending(FileSystem::Default(), temp_.root()));
+  FinishInterruptedPlacing(FileSystem::Default(), temp_.root());
   EXPECT_EQ(temp_.Snapshot(),
             "indexes/\n"
             "indexes/a.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
