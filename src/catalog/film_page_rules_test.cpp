@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "platform/codec.h"
-#include "platform/memory_file.h"
 #include "test_support/film_page.h"
+#include "test_support/memory_file.h"
 
 namespace orvandex {
 namespace {
 
 using testing::DirectorLine;
 using testing::GenreLine;
+using testing::MemoryFile;
 using testing::PageBytes;
 using testing::QualityLine;
 using testing::TitleLine;

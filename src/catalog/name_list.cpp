@@ -14,11 +14,6 @@ void NameList::Clear() {
   keys_.clear();
 }
 
-void NameList::Append(std::u16string text, std::string sort_key, const char* what,
-                      std::u16string_view folder) {
-  Set(Extend(1, what, folder), std::move(text), std::move(sort_key));
-}
-
 int NameList::Extend(int n, const char* what, std::u16string_view folder) {
   const int first = count();
   if (n > kCapacity - first) {

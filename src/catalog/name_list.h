@@ -25,17 +25,13 @@ class NameList {
   // REQUIRES: 0 <= k < count().
   const std::u16string& entry(int k) const { return entries_[k]; }
   const std::string& key(int k) const { return keys_[k]; }
-  const std::vector<std::u16string>& entries() const { return entries_; }
 
   void Clear();
-  // Appends one entry with its sort key (Collator::SortKey of `text`); throws Error naming
-  // `folder`, the film folder whose pages gave the entries, and `what` ("director lines") when
-  // the list is full.
-  void Append(std::u16string text, std::string sort_key, const char* what,
-              std::u16string_view folder);
   // Appends `n` empty entries, to be filled with Set() (from several threads, each its own
-  // entries); returns the index of the first. Throws Error as Append() does.
+  // entries); returns the index of the first. Throws Error naming `folder`, the film folder whose
+  // pages gave the entries, and `what` ("director lines") when the list cannot take them.
   int Extend(int n, const char* what, std::u16string_view folder);
+  // Stores entry k with its sort key (Collator::SortKey of `text`).
   void Set(int k, std::u16string text, std::string sort_key);
 
  private:

@@ -21,14 +21,23 @@ const Collator& Root() {
   return *collator;
 }
 
+// Appends one entry with its sort key, as a run's reading pass does for each line it reads.
+void Append(NameList& list, std::u16string text, std::string sort_key, const char* what = "names") {
+  list.Set(list.Extend(1, what, kFolder), std::move(text), std::move(sort_key));
+}
+
+std::vector<std::u16string> EntriesOf(const NameList& list) {
+  std::vector<std::u16string> entries;
+  for (int k = 0; k < list.count(); ++k) entries.push_back(list.entry(k));
+  return entries;
+}
+
 std::vector<std::string> Prepared(std::initializer_list<const char*> appended) {
   NameList list;
-  for (const char* text : appended) {
-    list.Append(Utf16(text), Root().SortKey(Utf16(text)), "names", kFolder);
-  }
+  for (const char* text : appended) Append(list, Utf16(text), Root().SortKey(Utf16(text)));
   PrepareNameList(list);
   std::vector<std::string> out;
-  for (const auto& e : list.entries()) out.push_back(Utf8(e));
+  for (const auto& e : EntriesOf(list)) out.push_back(Utf8(e));
   return out;
 }
 
@@ -130,19 +139,19 @@ TEST(PrepareNameListTest, GivesWhatTheStepByStepProceduresGive) {
     NameList list;
     for (int k = 0; k < n; ++k) {
       appended.push_back(pool[random() % std::size(pool)]);
-      list.Append(appended.back(), Root().SortKey(appended.back()), "names", kFolder);
+      Append(list, appended.back(), Root().SortKey(appended.back()));
     }
     PrepareNameList(list);
-    EXPECT_EQ(list.entries(), StepByStep(appended)) << "round " << round;
+    EXPECT_EQ(EntriesOf(list), StepByStep(appended)) << "round " << round;
     for (int k = 0; k < list.count(); ++k) EXPECT_EQ(list.key(k), Root().SortKey(list.entry(k)));
   }
 }
 
 TEST(NameListTest, AppendBeyondTheCapacityIsAnErrorNamingTheSiteAndTheLimit) {
   NameList list;
-  for (int k = 0; k < NameList::kCapacity; ++k) list.Append(u"x", "x", "director lines", kFolder);
+  for (int k = 0; k < NameList::kCapacity; ++k) Append(list, u"x", "x", "director lines");
   try {
-    list.Append(u"x", "x", "director lines", kFolder);
+    Append(list, u"x", "x", "director lines");
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), "/site/files/: more than 50000 director lines in one run");

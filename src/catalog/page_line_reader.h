@@ -39,8 +39,8 @@ class PageLineReader {
   };
   const LongLines& long_lines() const { return long_lines_; }
 
-  // The bytes the reader's own buffers have room for, now: its chunk and what it keeps of the
-  // current line.
+  // Test hook, for the tests that bound a reader's memory: the bytes its own buffers have room
+  // for, now (its chunk and what it keeps of the current line).
   size_t BufferCapacity() const;
 
  private:

@@ -10,12 +10,13 @@
 
 #include "catalog/film_page_rules.h"
 #include "platform/codec.h"
-#include "platform/memory_file.h"
+#include "test_support/memory_file.h"
 #include "test_support/temp_folder.h"
 
 namespace orvandex {
 namespace {
 
+using testing::MemoryFile;
 using testing::TempFolder;
 
 const Collator& Root() {
@@ -96,6 +97,9 @@ TEST(PageLineReaderTest, KeepsWhatTheRuleAsksAndAlwaysTheLengthAndTheEnd) {
       {"shorter than the head", &KeepHead, "short", u"short"},
       // The CR of the line end is the 35th byte: it is read with the head, and dropped.
       {"CR of the end in the head", &KeepHead, std::string(34, 's'), Utf16(std::string(34, 's'))},
+      // The kept part ends just before the CR: the CR is not kept, and nothing else is dropped.
+      {"head of the whole line", &KeepHead, std::string(35, 's'), Utf16(std::string(35, 's'))},
+      {"comma as the last character", &KeepToComma, head + "abc,", Utf16(head + "abc,")},
   };
   for (const Case& c : cases) {
     for (size_t piece : {1, 5, 1000}) {

@@ -6,12 +6,6 @@ namespace orvandex {
 
 namespace {
 
-// Positions in the rules count from 1; these are the 0-based indices of the same places.
-constexpr size_t kColourIndex = 25;                   // position 26
-constexpr size_t kTitleIndex = kTitleTextIndex;       // position 35
-constexpr size_t kGenreIndex = PageLine::kCommaFrom;  // position 19
-constexpr size_t kDirectorIndex = 30;                 // position 31
-
 constexpr std::u16string_view kTitleColour = u"#0000FF";
 constexpr std::u16string_view kSecondTitleColour = u"#008000";
 constexpr std::u16string_view kQualityStart = u"<p>Тех.кач.:";
@@ -21,8 +15,23 @@ constexpr std::u16string_view kGenreStart = u"<p><font size=\"1\">";
 // Every fixed text lies within the first characters that the reader keeps of any line.
 static_assert(kColourIndex + kTitleColour.size() <= PageLine::kHeadLength);
 static_assert(kDirectorStart.size() <= PageLine::kHeadLength);
-static_assert(kGenreStart.size() <= PageLine::kHeadLength && kGenreStart.size() == kGenreIndex);
+static_assert(kGenreStart.size() <= PageLine::kHeadLength && kGenreStart.size() == kGenreTextIndex);
 static_assert(kQualityStart.size() <= PageLine::kHeadLength);
+// Every place a field starts lies within them, and every cut within the last characters.
+static_assert(kTitleTextIndex < PageLine::kHeadLength &&
+              kDirectorTextIndex < PageLine::kHeadLength);
+static_assert(kTitleCut <= PageLine::kTailLength && kSecondTitleCut <= PageLine::kTailLength &&
+              kQualityCodeFromEnd <= PageLine::kTailLength);
+// A line of a rule is longer than the start of its field and its cut together.
+static_assert(kShortestTitleLine > kTitleTextIndex + kTitleCut &&
+              kShortestDirectorLine >= kDirectorTextIndex + kDirectorCut &&
+              kShortestQualityLine >= kQualityCodeFromEnd);
+
+// The characters of a line kept whole from `start` on, without its last `cut`.
+std::u16string_view TextBetween(const PageLine& line, size_t start, size_t cut) {
+  assert(line.whole());
+  return line.kept().substr(start, line.size() - start - cut);
+}
 
 }  // namespace
 
@@ -43,45 +52,43 @@ bool HasGenreStart(std::u16string_view head, const Collator& c) {
 }
 
 std::optional<std::u16string_view> TitleOfLine(const PageLine& line, const Collator& c) {
-  const size_t n = line.size();
-  if (n <= 46 || !HasTitleColour(line.kept(), c)) return std::nullopt;
-  assert(line.whole());
-  return line.kept().substr(kTitleIndex, n - 45);
+  if (line.size() < kShortestTitleLine || !HasTitleColour(line.kept(), c)) return std::nullopt;
+  return TextBetween(line, kTitleTextIndex, kTitleCut);
 }
 
 std::optional<std::u16string_view> SecondTitleOfLine(const PageLine& line, const Collator& c) {
-  const size_t n = line.size();
-  if (n <= 46 || !HasSecondTitleColour(line.kept(), c)) return std::nullopt;
-  // A line of 47 to 54 characters leaves nothing between the start and the cut-off end.
-  if (n < kShortestSecondTitleLine) return std::u16string_view();
-  assert(line.whole());
-  return line.kept().substr(kTitleIndex, n - (kShortestSecondTitleLine - 1));
+  if (line.size() < kShortestTitleLine || !HasSecondTitleColour(line.kept(), c)) {
+    return std::nullopt;
+  }
+  // A shorter line leaves nothing between the start and the cut.
+  if (line.size() < kShortestSecondTitleLine) return std::u16string_view();
+  return TextBetween(line, kTitleTextIndex, kSecondTitleCut);
 }
 
 std::optional<std::u16string_view> QualityOfLine(const PageLine& line, const Collator& c) {
-  const size_t n = line.size();
-  if (n <= 18 || !c.SliceEquals(line.kept(), 0, kQualityStart)) return std::nullopt;
-  return line.Last(8).substr(0, 1);
+  if (line.size() < kShortestQualityLine || !c.SliceEquals(line.kept(), 0, kQualityStart)) {
+    return std::nullopt;
+  }
+  return line.Last(kQualityCodeFromEnd).substr(0, 1);
 }
 
 std::optional<std::u16string_view> DirectorOfLine(const PageLine& line, const Collator& c) {
-  const size_t n = line.size();
-  if (n <= 33 || !HasDirectorStart(line.kept(), c)) return std::nullopt;
-  assert(line.whole());
-  return line.kept().substr(kDirectorIndex, n - 34);
+  if (line.size() < kShortestDirectorLine || !HasDirectorStart(line.kept(), c)) {
+    return std::nullopt;
+  }
+  return TextBetween(line, kDirectorTextIndex, kDirectorCut);
 }
 
 std::optional<std::u16string_view> GenreOfLine(const PageLine& line, const Collator& c) {
-  const size_t n = line.size();
-  if (n <= 24 || !HasGenreStart(line.kept(), c)) return std::nullopt;
+  if (line.size() < kShortestGenreLine || !HasGenreStart(line.kept(), c)) return std::nullopt;
   const std::u16string_view kept = line.kept();
-  size_t end = kept.find(u',', kGenreIndex);
+  size_t end = kept.find(u',', kGenreTextIndex);
   if (end == std::u16string_view::npos) {
     assert(line.whole());
-    end = kept.find(u'<', kGenreIndex);
+    end = kept.find(u'<', kGenreTextIndex);
   }
-  if (end == std::u16string_view::npos) end = n;
-  return kept.substr(kGenreIndex, end - kGenreIndex);
+  if (end == std::u16string_view::npos) end = line.size();
+  return kept.substr(kGenreTextIndex, end - kGenreTextIndex);
 }
 
 void QuotesToApostrophes(std::u16string& text) {

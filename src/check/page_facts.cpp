@@ -20,7 +20,7 @@ void NoteLine(const PageLine& line, const Collator& collator, PageFacts& facts) 
   if (line.empty()) return;
   if (TitleOfLine(line, collator)) ++facts.title_lines;
   if (const auto genre = GenreOfLine(line, collator)) {
-    if (line.kept().find(u',', PageLine::kCommaFrom) == std::u16string_view::npos) {
+    if (line.kept().find(u',', kGenreTextIndex) == std::u16string_view::npos) {
       facts.genres_without_comma.emplace_back(*genre);
     }
   }

@@ -16,10 +16,10 @@ namespace orvandex {
 struct PageFacts {
   FilmPageFields film;  // as "Make Indexes" reads the page
   int title_lines = 0;
-  // For each genre line without a comma from position 19 on: the genre that the rule takes.
+  // For each genre line without a comma from the genre's start on: the genre that the rule takes.
   std::vector<std::u16string> genres_without_comma;
   // For each second-title line too short to give a second title: the text that it holds (its
-  // characters from position 35 up to the next "<") and its length.
+  // characters from kTitleTextIndex up to the next "<") and its length.
   struct DroppedSecondTitle {
     std::u16string text;
     size_t line_length;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <future>
 #include <string_view>
 #include <unordered_set>
 
@@ -14,13 +12,14 @@
 #include "catalog/reading_pass.h"
 #include "catalog/site_layout.h"
 #include "catalog/site_run_lock.h"
+#include "check/checked_page.h"
 #include "check/findings.h"
 #include "check/key_numbers.h"
 #include "check/page_facts.h"
 #include "check/page_findings.h"
-#include "check/page_read.h"
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/parallel.h"
 #include "platform/placing_record.h"
 #include "platform/site_lock.h"
 #include "site/page_text.h"
@@ -129,40 +128,38 @@ struct NameLine {
   uint32_t k;  // its index among the page's names
 };
 
-// Directors (or genres) that the navigation keeps apart but a reader takes for one name: one
-// finding for each page that holds one of them. `lines` are the lines of this kind in reading
-// order, with entries numbered below `entry_count`.
-void CheckSimilarNames(FindingKind kind, std::u16string_view pages_word,
-                       const std::vector<PageRead>& pages, const std::vector<NameLine>& lines,
-                       size_t entry_count, const FilmTable& films, Findings& findings) {
-  if (lines.empty()) return;
-  const auto name = [&](size_t line) { return pages[lines[line].row].name(lines[line].k); };
+// An entry of the director (or genre) pages as the check sees it.
+struct ShownEntry {
+  size_t shown = SIZE_MAX;  // the line whose text the entry shows
+  size_t films = 0;         // the films listed under it
+};
 
-  // An entry shows the earliest of its texts, unless the text appended last of all is one of
-  // them, as the name list does; a film is listed under its last line's text.
-  struct Entry {
-    size_t shown = SIZE_MAX;  // the line whose text the entry shows
-    size_t films = 0;
-  };
-  std::vector<Entry> entries(entry_count);
+// The entries that `lines` give, numbered below `entry_count`. An entry shows the earliest of
+// its texts, unless the text appended last of all is one of them, as the name list does; a film
+// is listed under its last line's text.
+std::vector<ShownEntry> ShownEntries(const std::vector<NameLine>& lines, size_t entry_count) {
+  std::vector<ShownEntry> entries(entry_count);
   for (size_t line = 0; line < lines.size(); ++line) {
-    Entry& entry = entries[lines[line].entry];
+    ShownEntry& entry = entries[lines[line].entry];
     if (entry.shown == SIZE_MAX) entry.shown = line;
     if (line + 1 == lines.size() || lines[line + 1].row != lines[line].row) ++entry.films;
   }
   entries[lines.back().entry].shown = lines.size() - 1;
+  return entries;
+}
 
-  // The entries by how a reader takes them; two or more entries taken as one are a finding.
+// The groups of two or more of the `entry_count` entries that a reader takes for one name, in
+// the collation's order of the folded texts, each in that of its texts; `shown(e)` is the
+// CheckedPage::Name that entry e shows.
+template <typename Shown>
+std::vector<std::vector<uint32_t>> SimilarGroups(size_t entry_count, const Shown& shown) {
   KeyNumbers folded;
   std::vector<uint32_t> folded_of(entry_count);
   for (size_t e = 0; e < entry_count; ++e) {
-    const PageRead::Name shown = name(entries[e].shown);
-    folded_of[e] = folded.NumberOf(shown.folded_hash, shown.folded_key);
+    const CheckedPage::Name name = shown(static_cast<uint32_t>(e));
+    folded_of[e] = folded.NumberOf(name.folded_hash, name.folded_key);
   }
   std::vector<std::vector<uint32_t>> groups = GroupsOfTwoOrMore(folded_of, folded.count()).members;
-  if (groups.empty()) return;
-  // The groups in the collation's order of the folded texts, each in that of its texts.
-  const auto shown = [&](uint32_t e) { return name(entries[e].shown); };
   for (std::vector<uint32_t>& group : groups) {
     std::sort(group.begin(), group.end(),
               [&](uint32_t a, uint32_t b) { return shown(a).key < shown(b).key; });
@@ -170,6 +167,40 @@ void CheckSimilarNames(FindingKind kind, std::u16string_view pages_word,
   std::sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
     return shown(a.front()).folded_key < shown(b.front()).folded_key;
   });
+  return groups;
+}
+
+// For each page, one finding of `kind` for each group that one of its lines belongs to;
+// group_of[entry] is the index of the entry's group in `details`, or -1.
+void AddSimilarFindings(FindingKind kind, const std::vector<NameLine>& lines,
+                        const std::vector<int>& group_of,
+                        const std::vector<std::u16string>& details, const FilmTable& films,
+                        Findings& findings) {
+  std::vector<int> of_page;
+  for (size_t line = 0; line < lines.size(); ++line) {
+    if (group_of[lines[line].entry] >= 0) of_page.push_back(group_of[lines[line].entry]);
+    if (line + 1 < lines.size() && lines[line + 1].row == lines[line].row) continue;
+    std::sort(of_page.begin(), of_page.end());
+    of_page.erase(std::unique(of_page.begin(), of_page.end()), of_page.end());
+    for (int g : of_page) findings.Add(kind, films.row(lines[line].row).file_name, details[g]);
+    of_page.clear();
+  }
+}
+
+// Directors (or genres) that the navigation keeps apart but a reader takes for one name: one
+// finding for each page that holds one of them. `lines` are the lines of this kind in reading
+// order, with entries numbered below `entry_count`.
+void CheckSimilarNames(FindingKind kind, std::u16string_view pages_word,
+                       const std::vector<CheckedPage>& pages, const std::vector<NameLine>& lines,
+                       size_t entry_count, const FilmTable& films, Findings& findings) {
+  if (lines.empty()) return;
+  const std::vector<ShownEntry> entries = ShownEntries(lines, entry_count);
+  const auto shown = [&](uint32_t e) {
+    const NameLine& line = lines[entries[e].shown];
+    return pages[line.row].name(line.k);
+  };
+  const std::vector<std::vector<uint32_t>> groups = SimilarGroups(entry_count, shown);
+  if (groups.empty()) return;
   std::vector<int> group_of(entry_count, -1);
   std::vector<std::u16string> details;
   for (const std::vector<uint32_t>& group : groups) {
@@ -182,16 +213,7 @@ void CheckSimilarNames(FindingKind kind, std::u16string_view pages_word,
     details.push_back(detail + u": the " + std::u16string(pages_word) +
                       u" pages keep apart what reads as one name");
   }
-
-  std::vector<int> of_page;
-  for (size_t line = 0; line < lines.size(); ++line) {
-    if (group_of[lines[line].entry] >= 0) of_page.push_back(group_of[lines[line].entry]);
-    if (line + 1 < lines.size() && lines[line + 1].row == lines[line].row) continue;
-    std::sort(of_page.begin(), of_page.end());
-    of_page.erase(std::unique(of_page.begin(), of_page.end()), of_page.end());
-    for (int g : of_page) findings.Add(kind, films.row(lines[line].row).file_name, details[g]);
-    of_page.clear();
-  }
+  AddSimilarFindings(kind, lines, group_of, details, films, findings);
 }
 
 // A page with a title line: the number of its title's collation key, and its row.
@@ -232,18 +254,109 @@ void CheckSameTitles(const std::vector<TitleLine>& titles, size_t title_count,
     }
     return made;
   };
-  const size_t parts = std::clamp<size_t>(titles.size() / kLeastSameTitlePart, 1, kSameTitleParts);
-  std::vector<std::future<std::vector<Finding>>> later_parts;
-  for (size_t p = 1; p < parts; ++p) {
-    later_parts.push_back(std::async(std::launch::async, details_of, titles.size() * p / parts,
-                                     titles.size() * (p + 1) / parts));
-  }
-  std::vector<std::vector<Finding>> made;
-  made.push_back(details_of(0, titles.size() / parts));
-  for (auto& part : later_parts) made.push_back(part.get());
+  const std::vector<size_t> bounds =
+      PieceBounds(titles.size(), kLeastSameTitlePart, kSameTitleParts);
+  std::vector<std::vector<Finding>> made(bounds.size() - 1);
+  ForEachPiece(bounds, [&](size_t begin, size_t end) {
+    // The piece's place among the bounds: pieces are never empty, but for a lone one.
+    const size_t piece =
+        static_cast<size_t>(std::lower_bound(bounds.begin(), bounds.end(), begin) - bounds.begin());
+    made[piece] = details_of(begin, end);
+  });
   for (std::vector<Finding>& part : made) {
     for (Finding& finding : part) findings.Add(std::move(finding));
   }
+}
+
+// What the checks across pages compare, gathered in row order as the pages are taken over: the
+// director and genre lines with the numbers of their entries, and the titles with theirs.
+struct AcrossPages {
+  KeyNumbers director_entries;
+  KeyNumbers genre_entries;
+  KeyNumbers title_numbers;
+  std::vector<NameLine> directors;
+  std::vector<NameLine> genres;
+  std::vector<TitleLine> titles;
+
+  // Numbers the names and the title of page `row` by their keys.
+  void Take(int row, const CheckedPage& page) {
+    for (size_t k = 0; k < page.name_count(); ++k) {
+      const CheckedPage::Name name = page.name(k);
+      const bool director = k < page.director_count();
+      const uint32_t entry =
+          (director ? director_entries : genre_entries).NumberOf(name.key_hash, name.key);
+      (director ? directors : genres).push_back({entry, row, static_cast<uint32_t>(k)});
+    }
+    if (page.has_title()) {
+      titles.push_back({title_numbers.NumberOf(page.title_hash(), page.title_key()), row});
+    }
+  }
+};
+
+// The site's lock where the check can take it without waiting or writing. The check never
+// waits for a run and never stops for the lock: a lock file it cannot open (or that is no file)
+// only means that it reads without the lock, which the report says.
+SiteLock::Attempt TryLockForCheck(const std::u16string& root_folder, const Env& env,
+                                  CheckReport& report) {
+  SiteLock::Attempt lock;
+  try {
+    lock = env.files.TryLock(SiteLockPath(root_folder), SiteLock::Mode::kExisting);
+  } catch (const Error& error) {
+    report.lock_error = error.what();
+  }
+  report.read_without_lock = lock.held_elsewhere || !report.lock_error.empty();
+  return lock;
+}
+
+// Reads and checks each page by itself on a worker, which keeps in `pages` what the checks
+// across pages compare and drops the rest of the page's facts; in row order, while the workers
+// read on, the page's own findings go into `findings` and its names and title into `across`.
+void ReadAndCheckPages(const std::u16string& root_folder, FilmTable& films, const Env& env,
+                       PageStore& store, std::vector<CheckedPage>& pages, Findings& findings,
+                       AcrossPages& across) {
+  const Collator& collator = env.collator;
+  ReadFilmPagesInRowOrder(
+      FilmFolder(root_folder), films, env, nullptr,
+      [&](int i, ReadableFile& file) {
+        const PageFacts facts = ReadPageFacts(file, collator);
+        CheckedPage& page = pages[i];
+        AddPageFindings(films.row(i).file_name, facts, collator, page.findings);
+        page.Keep(facts.title_lines > 0 ? &facts.film.title : nullptr, facts.film, collator, store);
+        films.row(i).title = facts.film.title;
+      },
+      [&](int i) {
+        CheckedPage& page = pages[i];
+        for (Finding& finding : page.findings) findings.Add(std::move(finding));
+        page.findings = {};
+        across.Take(i, page);
+      });
+}
+
+// The checks across pages, at the same time: each adds findings of its own kind only.
+void CheckAcrossPages(const std::vector<CheckedPage>& pages, const AcrossPages& across,
+                      const FilmTable& films, Findings& findings) {
+  RunTogether(
+      [&] {
+        CheckSimilarNames(FindingKind::kSimilarDirectors, u"director", pages, across.directors,
+                          across.director_entries.count(), films, findings);
+      },
+      [&] {
+        CheckSimilarNames(FindingKind::kSimilarGenres, u"genre", pages, across.genres,
+                          across.genre_entries.count(), films, findings);
+      },
+      [&] { CheckSameTitles(across.titles, across.title_numbers.count(), films, findings); });
+}
+
+// The film pages among the files of `findings`. The names of one folder differ, so a page is
+// known by its name. Left-out entries are no film pages, and a capacity is the catalogue's.
+int PagesWithFindings(const std::vector<Finding>& findings) {
+  std::unordered_set<std::u16string_view> pages;
+  for (const Finding& finding : findings) {
+    if (finding.kind != FindingKind::kLeftOut && finding.kind != FindingKind::kOverCapacity) {
+      pages.insert(finding.file);
+    }
+  }
+  return static_cast<int>(pages.size());
 }
 
 }  // namespace
@@ -252,86 +365,24 @@ std::string_view FindingKindName(FindingKind kind) { return kKindNames[static_ca
 
 CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const Env& env) {
   CheckReport report;
-  // The check never waits for a run and never stops for the lock: a lock file it cannot open
-  // (or that is no file) only means that it reads without the lock.
-  SiteLock::Attempt lock;
-  try {
-    lock = env.files.TryLock(SiteLockPath(root_folder), SiteLock::Mode::kExisting);
-  } catch (const Error& error) {
-    report.lock_error = error.what();
-  }
-  report.read_without_lock = lock.held_elsewhere || !report.lock_error.empty();
+  const SiteLock::Attempt lock = TryLockForCheck(root_folder, env, report);
   report.placing_pending = PlacingPending(env.files, root_folder);
 
   std::vector<FileSystem::Entry> listing;
   ScanFilmFolder(root_folder, env, films, &listing);
-  const int count = films.count();
-  report.page_count = count;
+  report.page_count = films.count();
 
-  // Each page is read and checked by itself on a worker, which keeps what the checks across
-  // pages compare and drops the rest of the page's facts.
-  const Collator& collator = env.collator;
   PageStore store;
-  std::vector<PageRead> pages(count + 1);
+  std::vector<CheckedPage> pages(films.count() + 1);
   Findings findings;
-  KeyNumbers director_entries;
-  KeyNumbers genre_entries;
-  KeyNumbers title_numbers;
-  std::vector<NameLine> directors;
-  std::vector<NameLine> genres;
-  std::vector<TitleLine> titles;
-  ReadFilmPagesInRowOrder(
-      FilmFolder(root_folder), films, env, nullptr,
-      [&](int i, ReadableFile& file) {
-        const PageFacts facts = ReadPageFacts(file, collator);
-        PageRead& page = pages[i];
-        AddPageFindings(films.row(i).file_name, facts, collator, page.findings);
-        page.Keep(facts.title_lines > 0 ? &facts.film.title : nullptr, facts.film, collator, store);
-        films.row(i).title = facts.film.title;
-      },
-      // In row order, while the workers read on: the page's own findings go into the report,
-      // and its titles and names are numbered by their keys for the checks across pages.
-      [&](int i) {
-        PageRead& page = pages[i];
-        for (Finding& finding : page.findings) findings.Add(std::move(finding));
-        page.findings = {};
-        for (size_t k = 0; k < page.name_count(); ++k) {
-          const PageRead::Name name = page.name(k);
-          const bool director = k < page.director_count();
-          const uint32_t entry =
-              (director ? director_entries : genre_entries).NumberOf(name.key_hash, name.key);
-          (director ? directors : genres).push_back({entry, i, static_cast<uint32_t>(k)});
-        }
-        if (page.has_title()) {
-          titles.push_back({title_numbers.NumberOf(page.title_hash(), page.title_key()), i});
-        }
-      });
-
-  CheckLeftOut(listing, films, collator, findings);
-  CheckCapacities(directors.size(), genres.size(), findings);
-  // The checks across pages are independent, and each adds findings of its own kind only. (The
-  // futures' destructors wait for them, and get() hands on what they threw.)
-  std::future<void> genre_check = std::async(std::launch::async, [&] {
-    CheckSimilarNames(FindingKind::kSimilarGenres, u"genre", pages, genres, genre_entries.count(),
-                      films, findings);
-  });
-  std::future<void> title_check = std::async(
-      std::launch::async, [&] { CheckSameTitles(titles, title_numbers.count(), films, findings); });
-  CheckSimilarNames(FindingKind::kSimilarDirectors, u"director", pages, directors,
-                    director_entries.count(), films, findings);
-  genre_check.get();
-  title_check.get();
+  AcrossPages across;
+  ReadAndCheckPages(root_folder, films, env, store, pages, findings, across);
+  CheckLeftOut(listing, films, env.collator, findings);
+  CheckCapacities(across.directors.size(), across.genres.size(), findings);
+  CheckAcrossPages(pages, across, films, findings);
 
   report.findings = findings.InOrder();
-  // The names of one folder differ, so a page is known by its name. Left-out entries are no
-  // film pages, and a capacity is the catalogue's.
-  std::unordered_set<std::u16string_view> pages_with_findings;
-  for (const Finding& finding : report.findings) {
-    if (finding.kind != FindingKind::kLeftOut && finding.kind != FindingKind::kOverCapacity) {
-      pages_with_findings.insert(finding.file);
-    }
-  }
-  report.pages_with_findings = static_cast<int>(pages_with_findings.size());
+  report.pages_with_findings = PagesWithFindings(report.findings);
   return report;
 }
 

@@ -49,9 +49,9 @@ class SiteCheckTest : public ::testing::Test {
     site_.Write("files/" + name, PageBytes(lines));
   }
   CheckReport Check() { return CheckOf(site_); }
-  // The check of another site than the fixture's.
-  CheckReport CheckOf(const TempFolder& site) {
-    const Env env{FileSystem::Default(), *collator_, Clock::Default()};
+  // The check of another site than the fixture's, or through another file system.
+  CheckReport CheckOf(const TempFolder& site, FileSystem& files = FileSystem::Default()) {
+    const Env env{files, *collator_, Clock::Default()};
     return CheckSite(site.root(), films_, env);
   }
 
@@ -93,6 +93,13 @@ TEST_F(SiteCheckTest, EachPageFindingFromAPageThatShowsIt) {
        {QualityLine(u"1"), title, director, genre},
        {"quality_first.html: quality-before-title: the quality line comes before the title "
         "line: its line on the untranslated films page has an empty link text"}},
+      // One finding for the page, from the first of its quality lines before the title.
+      {"two_qualities_first.html",
+       {QualityLine(u"0"), QualityLine(u"1"), title, director, genre},
+       {"two_qualities_first.html: quality-before-title: the quality line comes before the title "
+        "line: its line on the sought films page has an empty link text",
+        "two_qualities_first.html: repeated-field: 2 quality lines: the film is listed 2 times "
+        "on the sought and untranslated films pages"}},
       {"no_quality.html",
        {title, director, genre},
        {"no_quality.html: no-quality: no quality line: the film counts as one of the collection "
@@ -232,6 +239,43 @@ TEST_F(SiteCheckTest, EntriesThatAreNoFilmPagesAreLeftOut) {
   EXPECT_EQ(report.pages_with_findings, 0);
 }
 
+// The platform's file system, whose listings give chosen entries as of another kind: a hidden
+// or system file, or an entry that is neither a file nor a folder, which a test cannot make in
+// one way on every system.
+class RelabellingFileSystem : public FaultyFileSystem {
+ public:
+  explicit RelabellingFileSystem(std::map<std::u16string, EntryKind> kinds)
+      : kinds_(std::move(kinds)) {}
+
+  std::vector<Entry> ListEntries(const std::u16string& folder) override {
+    std::vector<Entry> entries = FaultyFileSystem::ListEntries(folder);
+    for (Entry& entry : entries) {
+      const auto kind = kinds_.find(entry.name);
+      if (kind != kinds_.end()) entry.kind = kind->second;
+    }
+    return entries;
+  }
+
+ private:
+  std::map<std::u16string, EntryKind> kinds_;
+};
+
+TEST_F(SiteCheckTest, HiddenAndOtherEntriesAreLeftOutEachWithItsReason) {
+  AddPage("film.html", {kClean[0], kClean[1], kClean[2], kClean[3], kClean[4]});
+  site_.Write("files/pipe", "");
+  site_.Write("files/secret.html", "");
+  RelabellingFileSystem files(
+      {{u"pipe", FileSystem::EntryKind::kOther}, {u"secret.html", FileSystem::EntryKind::kHidden}});
+  const CheckReport report = CheckOf(site_, files);
+  EXPECT_EQ(Lines(report),
+            (std::vector<std::string>{
+                "pipe: left-out: not an ordinary file: not read as a film page",
+                "secret.html: left-out: a hidden or system file: not read as a film page",
+            }));
+  EXPECT_EQ(report.page_count, 1);
+  EXPECT_EQ(report.pages_with_findings, 0);
+}
+
 // Texts that a reader takes for one name: equal once blanks, Ё and dashes are folded. (The minus
 // sign has no Windows-1251 byte, so no page can hold it.)
 TEST_F(SiteCheckTest, SimilarNamesAreFoldedAsAReaderReadsThem) {
@@ -324,6 +368,23 @@ TEST_F(SiteCheckTest, SimilarNamesCountTheFilmsOfAnEntry) {
     EXPECT_EQ(Lines(CheckOf(one)), (std::vector<std::string>{"a.html" + similar, "b.html" + similar,
                                                              "c.html" + similar}));
   }
+}
+
+// A page counts once however many findings it has, and a same-title finding counts its page.
+TEST_F(SiteCheckTest, PagesWithFindingsCountsEachPageWithAFindingOnce) {
+  AddPage("a.html", {TitleLine(u"ГАМЛЕТ"), QualityLine(u"D"), GenreLine(u"Драма")});
+  AddPage("b.html", {TitleLine(u"ГАМЛЕТ"), QualityLine(u"D"), DirectorLine(u"Григорий Козинцев"),
+                     GenreLine(u"Драма")});
+  AddPage("c.html", {kClean[0], kClean[1], kClean[2], kClean[3], kClean[4]});
+  const CheckReport report = Check();
+  EXPECT_EQ(Lines(report),
+            (std::vector<std::string>{
+                "a.html: no-director: no director line: the film is on no director page",
+                "a.html: same-title: the same title, \"ГАМЛЕТ\", as b.html",
+                "b.html: same-title: the same title, \"ГАМЛЕТ\", as a.html",
+            }));
+  EXPECT_EQ(report.page_count, 3);
+  EXPECT_EQ(report.pages_with_findings, 2);
 }
 
 // A large group of pages with one title: each finding names the first five others and counts

@@ -29,6 +29,29 @@ TEST(CheckReportTest, JsonReplacesWhatIsNoText) {
   EXPECT_EQ(parsed["findings"][0]["file"], "a\xEF\xBF\xBD.html");
 }
 
+// Three film pages, one of them with two findings, one with none, and a left-out entry: each
+// count of the summary is its own.
+TEST(CheckReportTest, SummaryCountsPagesFindingsAndPagesWithFindingsApart) {
+  CheckReport report;
+  report.page_count = 3;
+  report.pages_with_findings = 2;
+  report.findings = {
+      {u"a.html", FindingKind::kNoDirector, u"no director"},
+      {u"b.html", FindingKind::kNoGenre, u"no genre"},
+      {u"covers", FindingKind::kLeftOut, u"a sub-folder"},
+      {u"a.html", FindingKind::kSameTitle, u"as b.html"},
+  };
+  const nlohmann::json parsed = nlohmann::json::parse(JsonReport(report));
+  EXPECT_EQ(parsed["summary"], (nlohmann::json{{"pages", 3},
+                                               {"findings", 4},
+                                               {"pages_with_findings", 2},
+                                               {"read_without_lock", false},
+                                               {"placing_pending", false}}));
+  const std::string text = TextReport(report);
+  EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1),
+            "3 film pages, 4 findings, 2 film pages with findings.\n");
+}
+
 TEST(CheckReportTest, TextSaysWhenThePagesWereReadWithoutTheLock) {
   CheckReport report;
   report.page_count = 1;

@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "catalog/film_page_rules.h"
+#include "check/checked_page.h"
 #include "check/page_facts.h"
 #include "check/page_findings.h"
-#include "check/page_read.h"
 #include "platform/codec.h"
 #include "platform/collator.h"
-#include "platform/memory_file.h"
 #include "search/search_page_rules.h"
+#include "test_support/memory_file.h"
 
 namespace {
 
 using orvandex::FilmPageFields;
-using orvandex::MemoryFile;
 using orvandex::SearchPageFields;
+using orvandex::testing::MemoryFile;
 
 }  // namespace
 
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<orvandex::Finding> findings;
   orvandex::AddPageFindings(u"page.html", facts, *collator, findings);
   orvandex::PageStore store;
-  orvandex::PageRead page;
+  orvandex::CheckedPage page;
   page.Keep(facts.title_lines > 0 ? &facts.film.title : nullptr, facts.film, *collator, store);
   const size_t directors = facts.film.director_lines.size();
   if (page.name_count() != directors + facts.film.genre_lines.size()) std::abort();

@@ -114,7 +114,4 @@ class FileSystem {
   static FileSystem& Default();
 };
 
-// Puts entries into the order in which NTFS lists a folder (folder_order.h).
-void SortInFolderOrder(std::vector<FileSystem::Entry>& entries);
-
 }  // namespace orvandex

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/parallel_sort.h"
+
 namespace orvandex {
 
 namespace {
@@ -49,6 +51,13 @@ bool FolderOrderLess(const std::u16string& a, const std::u16string& b) {
   }
   if (a.size() != b.size()) return a.size() < b.size();
   return a < b;
+}
+
+void SortInFolderOrder(std::vector<FileSystem::Entry>& entries) {
+  ParallelStableSort(entries.begin(), entries.end(),
+                     [](const FileSystem::Entry& a, const FileSystem::Entry& b) {
+                       return FolderOrderLess(a.name, b.name);
+                     });
 }
 
 }  // namespace orvandex

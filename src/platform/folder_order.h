@@ -4,15 +4,21 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/file_system.h"
 
 namespace orvandex {
 
-// The upper case of a code unit as folder order compares it: the simple upper-case mapping of
-// Unicode (units without one, and those whose upper case lies beyond the BMP, stand for
-// themselves).
-char16_t FolderOrderUpperCase(char16_t unit);
-
 // True iff `a` comes before `b` in a folder listing.
 bool FolderOrderLess(const std::u16string& a, const std::u16string& b);
+
+// Puts the entries of a listing into that order (a stable sort).
+void SortInFolderOrder(std::vector<FileSystem::Entry>& entries);
+
+// Test hook, for the test that compares the table with ICU's: the upper case of a code unit as
+// folder order compares it, the simple upper-case mapping of Unicode (units without one, and
+// those whose upper case lies beyond the BMP, stand for themselves).
+char16_t FolderOrderUpperCase(char16_t unit);
 
 }  // namespace orvandex

@@ -41,12 +41,12 @@ OutputFile& OpenDirectorSummary(StagedOutput& output, const SitePaths& paths,
                                 const LetterTable& letters) {
   OutputFile& summary = output.Create(paths.IndexPage(kDirectorSummaryName));
   WritePageHead(summary);
-  summary.WriteLine(LineOf({PageTitleHead(kSummaryTitle), kBackLinkEnd, kSummaryHeading}));
+  summary.WriteLine(Joined({PageTitleHead(kSummaryTitle), kBackLinkEnd, kSummaryHeading}));
   for (int r = 0; r <= LetterTable::kLetterPageCount; ++r) {
-    summary.WriteLine(LineOf({kLetterLinkStart, DecimalText(r), kLetterLinkMiddle,
+    summary.WriteLine(Joined({kLetterLinkStart, DecimalText(r), kLetterLinkMiddle,
                               letters.rows[r].letter_label, kLetterLinkEnd}));
   }
-  summary.WriteLine(LineOf({kAnchorStart, DecimalText(0), kFirstGroupAnchorEnd}));
+  summary.WriteLine(Joined({kAnchorStart, DecimalText(0), kFirstGroupAnchorEnd}));
   return summary;
 }
 
@@ -77,7 +77,7 @@ void WriteDirectorPages(const NameList& directors, const FilmTable& films,
                 collator.FirstCharEquals(entry, kLetterAfterGap)) {
               ++anchor_number;
             }
-            summary.WriteLine(LineOf({kAnchorStart, DecimalText(anchor_number), kAnchorEnd}));
+            summary.WriteLine(Joined({kAnchorStart, DecimalText(anchor_number), kAnchorEnd}));
             summary.WriteLine(kBackToTopLine);
           }
         }

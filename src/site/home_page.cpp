@@ -10,7 +10,7 @@ namespace orvandex {
 
 namespace {
 
-// Line 3: the page title and the heading; "arial" is in lower case here.
+// The line after the page head: the page's title and its heading; "arial" is in lower case here.
 constexpr std::u16string_view kHeadingLine =
     u"<title>KSD: Dorvetta</title></head><body><font face=\"arial\" size=\"2\">ЧАСТНАЯ "
     u"КОЛЛЕКЦИЯ ФИЛЬМОВ КСД.<br>";
@@ -57,7 +57,7 @@ constexpr std::u16string_view kLegendLine =
     u"ЗаГлАвНыМи</strong></font> буквами. <br>Фильмы, отсутствующие в коллекции выделены "
     u"<strong><font color=\"#0000FF\">прописными</font></strong> буквами.<br>Маркировка: DVD - "
     u"DVD, С - компакт-диски, X - mpeg4 Xvid на DVD носителе, S - SVHS, B - VHS.<br>";
-// Line 46: the site author's own program that builds these pages.
+// The line on the site author's own program that builds these pages.
 constexpr std::u16string_view kProgramLine =
     u"Бесплатная программа автора сайта с исходными текстами на языке C++ для создания "
     u"индексных файлов навигации этого сайта <a href=\"add/DorvettaProg.zip\">"
@@ -68,7 +68,8 @@ constexpr std::u16string_view kLetterLinkMiddle = u"\">";
 constexpr std::u16string_view kLetterCountStart = u"</A> (";
 constexpr std::u16string_view kLetterCountEnd = u")&nbsp&nbsp";
 
-// Lines 35 to 38: a summary page under "indexes\" (with the backslash) and its count.
+// The lines of the four summary pages (directors, genres, sought and untranslated films), each
+// linking to its page under "indexes\" (with the backslash) and giving its count.
 constexpr std::u16string_view kSummaryLinkStart = u"<A href=\"";
 constexpr std::u16string_view kSummaryLinkMiddle = u"\">";
 constexpr std::u16string_view kSummaryCountEnd = u")<br>";
@@ -104,14 +105,14 @@ constexpr std::u16string_view kFooterEnd = u"</font></p>";
 constexpr std::u16string_view kDateSeparator = u"/";
 
 std::u16string SummaryLine(std::u16string_view page_name, std::u16string_view label, int count) {
-  return LineOf({kSummaryLinkStart, kIndexFolderName, page_name, kSummaryLinkMiddle, label,
+  return Joined({kSummaryLinkStart, kIndexFolderName, page_name, kSummaryLinkMiddle, label,
                  DecimalText(count), kSummaryCountEnd});
 }
 
 }  // namespace
 
 std::u16string DateText(const CalendarDate& date) {
-  return LineOf({DecimalText(date.day), kDateSeparator, DecimalText(date.month), kDateSeparator,
+  return Joined({DecimalText(date.day), kDateSeparator, DecimalText(date.month), kDateSeparator,
                  DecimalText(date.year)});
 }
 
@@ -127,7 +128,7 @@ void WriteHomePage(const HomePageCounts& counts, const LetterTable& letters,
   for (int r = 0; r <= LetterTable::kLetterPageCount; ++r) {
     const LetterRow& letter = letters.rows[r];
     page.WriteLine(
-        LineOf({kLetterLinkStart, kIndexPageFolderName, letter.page_file, kLetterLinkMiddle,
+        Joined({kLetterLinkStart, kIndexPageFolderName, letter.page_file, kLetterLinkMiddle,
                 letter.letter_label, kLetterCountStart, letter.letter_count, kLetterCountEnd}));
   }
   page.WriteLine(kNewFilmsLine);
@@ -138,25 +139,25 @@ void WriteHomePage(const HomePageCounts& counts, const LetterTable& letters,
   page.WriteLine(kSvhsLine);
   page.WriteLine(kRuleLine);
   page.WriteLine(
-      LineOf({kStatisticsStart, date_text, kStatisticsFilms, DecimalText(counts.film_count),
+      Joined({kStatisticsStart, date_text, kStatisticsFilms, DecimalText(counts.film_count),
               kStatisticsCollection, DecimalText(collection_count), kStatisticsEnd}));
   page.WriteLine(kLegendLine);
   page.WriteLine(kCatalogFileLine);
-  page.WriteLine(LineOf({kCatalogProgramStart, settings.catalog_site_url, kCatalogProgramMiddle,
+  page.WriteLine(Joined({kCatalogProgramStart, settings.catalog_site_url, kCatalogProgramMiddle,
                          settings.catalog_site_label, kCatalogProgramEnd}));
   page.WriteLine(kTemplatesLine);
   page.WriteLine(kProgramLine);
   page.WriteLine(kRuleLine);
-  page.WriteLine(LineOf({kCodecStart, settings.xvid_site_url, kCodecEnd}));
+  page.WriteLine(Joined({kCodecStart, settings.xvid_site_url, kCodecEnd}));
   page.WriteLine(kMusicLine);
   page.WriteLine(kCesarLine);
   page.WriteLine(kOscarLine);
   page.WriteLine(kSatelliteLine);
   page.WriteLine(kDisclaimerLine);
   page.WriteLine(kTermsLine);
-  page.WriteLine(LineOf({kContactStart, settings.contact_address_text, kContactEnd}));
+  page.WriteLine(Joined({kContactStart, settings.contact_address_text, kContactEnd}));
   page.WriteLine(kDevicesLine);
-  page.WriteLine(LineOf({kFooterStart, DecimalText(clock.Today().year), kFooterEnd}));
+  page.WriteLine(Joined({kFooterStart, DecimalText(clock.Today().year), kFooterEnd}));
   page.WriteLine(PageCloseLine());
   page.Close();
 }

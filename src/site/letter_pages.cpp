@@ -58,7 +58,7 @@ class FirstCharacterRows {
 void WriteLetterPage(OutputFile& page, std::u16string_view title, std::u16string_view heading,
                      const std::vector<int>& rows, const FilmTable& films) {
   WritePageHead(page);
-  page.WriteLine(LineOf({PageTitleHead(title), kBackLinkEnd, kHeadingStart, heading, kHeadingEnd}));
+  page.WriteLine(Joined({PageTitleHead(title), kBackLinkEnd, kHeadingStart, heading, kHeadingEnd}));
   for (int k : rows) {
     const FilmRow& film = films.row(k);
     page.WriteLine(FilmLink(film.file_name, film.title));

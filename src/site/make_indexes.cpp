@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalog/folder_scan.h"
 #include "catalog/site_run_lock.h"
@@ -32,6 +33,21 @@ void CloseSummaryPages(OutputFile& director_summary, OutputFile& genre_summary,
   CloseAskTranslatePages(ask_translate);
 }
 
+// The films, the sought and the untranslated ones among them (`quality_kinds` by row), and the
+// entries of the director and genre lists once they are prepared.
+HomePageCounts CountsOfHomePage(const Catalog& catalog,
+                                const std::vector<QualityKind>& quality_kinds) {
+  HomePageCounts counts;
+  counts.film_count = catalog.films.count();
+  for (int i = 1; i <= catalog.films.count(); ++i) {
+    if (quality_kinds[i] == QualityKind::kSought) ++counts.sought_count;
+    if (quality_kinds[i] == QualityKind::kUntranslated) ++counts.untranslated_count;
+  }
+  counts.director_count = catalog.directors.count();
+  counts.genre_count = catalog.genres.count();
+  return counts;
+}
+
 }  // namespace
 
 IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, const Env& env,
@@ -50,7 +66,7 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
   OutputFile& genre_summary = OpenGenreSummary(output, paths);
   const AskTranslatePages ask_translate = OpenAskTranslatePages(output, paths);
 
-  FilmPagesRead read = ReadFilmPages(film_folder, catalog, env, ask_translate, yield);
+  FilmKeysAndKinds by_row = ReadFilmPages(film_folder, catalog, env, ask_translate, yield);
 
   // The director side and the genre side share nothing: each list is sorted and its films
   // grouped at the same time as the other's.
@@ -59,11 +75,11 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
   RunTogether(
       [&] {
         PrepareNameList(catalog.directors);
-        by_director.emplace(read.director_keys);
+        by_director.emplace(by_row.director_keys);
       },
       [&] {
         PrepareNameList(catalog.genres);
-        by_genre.emplace(read.genre_keys);
+        by_genre.emplace(by_row.genre_keys);
       });
 
   WriteDirectorPages(catalog.directors, films, *by_director, env.collator, output, paths,
@@ -73,14 +89,7 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
 
   WriteLetterPages(films, catalog.letters, env.collator, output, paths);
 
-  HomePageCounts counts;
-  counts.film_count = films.count();
-  for (int i = 1; i <= films.count(); ++i) {
-    if (read.quality_kinds[i] == QualityKind::kSought) ++counts.sought_count;
-    if (read.quality_kinds[i] == QualityKind::kUntranslated) ++counts.untranslated_count;
-  }
-  counts.director_count = catalog.directors.count();
-  counts.genre_count = catalog.genres.count();
+  const HomePageCounts counts = CountsOfHomePage(catalog, by_row.quality_kinds);
   WriteHomePage(counts, catalog.letters, settings, env.clock, output, paths);
 
   IndexSummary summary;

@@ -19,8 +19,8 @@ constexpr std::u16string_view kSummaryCountEnd = u")<br>";
 int WriteNamePage(OutputFile& page, const NamePageKind& kind, int k, std::u16string_view entry,
                   std::span<const int> rows, const FilmTable& films) {
   WritePageHead(page);
-  page.WriteLine(LineOf({PageTitleHead(LineOf({kind.title_word, DecimalText(k)})), kBackLinkEnd}));
-  page.WriteLine(LineOf({kind.heading_start, entry, kHeadingEnd}));
+  page.WriteLine(Joined({PageTitleHead(Joined({kind.title_word, DecimalText(k)})), kBackLinkEnd}));
+  page.WriteLine(Joined({kind.heading_start, entry, kHeadingEnd}));
   for (int row : rows) {
     const FilmRow& film = films.row(row);
     page.WriteLine(FilmLink(film.file_name, film.title));
@@ -32,7 +32,7 @@ int WriteNamePage(OutputFile& page, const NamePageKind& kind, int k, std::u16str
 
 std::u16string NameSummaryLine(const NamePageKind& kind, int k, std::u16string_view entry,
                                int count) {
-  return LineOf({kSummaryLinkStart, NumberedPageName(kind.file_prefix, k), kSummaryLinkMiddle,
+  return Joined({kSummaryLinkStart, NumberedPageName(kind.file_prefix, k), kSummaryLinkMiddle,
                  entry, kSummaryCountStart, DecimalText(count), kSummaryCountEnd});
 }
 

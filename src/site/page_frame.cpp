@@ -69,12 +69,12 @@ std::u16string FilmLinkTarget(std::u16string_view file_name) {
 std::u16string_view PageOpenLine() { return kPageOpenLine; }
 std::u16string_view MetaLine() { return kMetaLine; }
 std::u16string_view PageCloseLine() { return kPageCloseLine; }
-std::u16string FontPageCloseLine() { return LineOf({kExtraFontClose, kPageCloseLine}); }
+std::u16string FontPageCloseLine() { return Joined({kExtraFontClose, kPageCloseLine}); }
 
-std::u16string PageTitleHead(std::u16string_view x) { return LineOf({kTitleStart, x, kTitleEnd}); }
+std::u16string PageTitleHead(std::u16string_view x) { return Joined({kTitleStart, x, kTitleEnd}); }
 
 std::u16string ListPageHeading(std::u16string_view x, std::u16string_view heading) {
-  return LineOf(
+  return Joined(
       {kTitleStart, x, kTitleEnd, kBackLinkEnd, kListHeadingStart, heading, kListHeadingEnd});
 }
 
@@ -82,8 +82,8 @@ std::u16string FilmLink(std::u16string_view file_name, std::u16string_view title
   const bool plain = std::none_of(file_name.begin(), file_name.end(), [](char16_t c) {
     return PercentEscapedByte(c).has_value() || c == u'&';
   });
-  if (plain) return LineOf({kFilmLinkStart, file_name, kFilmLinkMiddle, title, kFilmLinkEnd});
-  return LineOf({kFilmLinkStart, FilmLinkTarget(file_name), kFilmLinkMiddle, title, kFilmLinkEnd});
+  if (plain) return Joined({kFilmLinkStart, file_name, kFilmLinkMiddle, title, kFilmLinkEnd});
+  return Joined({kFilmLinkStart, FilmLinkTarget(file_name), kFilmLinkMiddle, title, kFilmLinkEnd});
 }
 
 void WritePageHead(OutputFile& page) {

@@ -2,7 +2,7 @@
 
 namespace orvandex {
 
-std::u16string LineOf(std::initializer_list<std::u16string_view> pieces) {
+std::u16string Joined(std::initializer_list<std::u16string_view> pieces) {
   size_t size = 0;
   for (auto piece : pieces) size += piece.size();
   std::u16string line;

@@ -15,9 +15,10 @@
 
 namespace orvandex {
 
-// What the pass leaves for the later stages besides the film table and the name lists.
-// Per row 1 to count (index 0 unused).
-struct FilmPagesRead {
+// What the pass leaves for the later stages besides the film table and the name lists: for each
+// row 1 to count (index 0 unused), the keys by which the director and genre pages find their
+// films, and the film's quality kind, which the home page counts.
+struct FilmKeysAndKinds {
   std::vector<std::string> director_keys;  // the collation key of the film's director
   std::vector<std::string> genre_keys;     // the collation key of the film's genre
   std::vector<QualityKind> quality_kinds;
@@ -28,7 +29,7 @@ struct FilmPagesRead {
 // director and genre lines to the lists, adds a line to the sought or untranslated films page for
 // each quality line with the code "0" or "1", and yields (kFilmPage). Throws Error when a page
 // cannot be read or a list is full.
-FilmPagesRead ReadFilmPages(const std::u16string& film_folder, Catalog& catalog, const Env& env,
-                            const AskTranslatePages& ask_translate, const YieldFn& yield);
+FilmKeysAndKinds ReadFilmPages(const std::u16string& film_folder, Catalog& catalog, const Env& env,
+                               const AskTranslatePages& ask_translate, const YieldFn& yield);
 
 }  // namespace orvandex

@@ -12,7 +12,7 @@ SitePaths::SitePaths(const std::u16string& root_folder)
       index_page_folder_(root_folder + SystemRelativeName(kIndexPageFolderName)) {}
 
 std::u16string SitePaths::IndexPage(std::u16string_view name) const {
-  return LineOf({index_folder_, name});
+  return Joined({index_folder_, name});
 }
 
 std::u16string SitePaths::DirectorPage(int k) const {
@@ -23,10 +23,10 @@ std::u16string SitePaths::GenrePage(int k) const {
   return index_page_folder_ + NumberedPageName(kGenrePagePrefix, k);
 }
 
-std::u16string SitePaths::HomePage() const { return LineOf({root_folder_, kHomePageName}); }
+std::u16string SitePaths::HomePage() const { return Joined({root_folder_, kHomePageName}); }
 
 std::u16string NumberedPageName(std::u16string_view prefix, int k) {
-  return LineOf({prefix, DecimalText(k), kPageSuffix});
+  return Joined({prefix, DecimalText(k), kPageSuffix});
 }
 
 }  // namespace orvandex

@@ -1,6 +1,7 @@
-// MemoryFile: a ReadableFile over bytes in memory, for reading a page that is already at hand
-// (tests, the fuzz target). It hands out at most `piece` bytes a read, so a reader can be tried
-// on every way a page may arrive in pieces.
+// MemoryFile: a ReadableFile over bytes in memory, for reading a page that is already at hand in
+// the tests and the fuzz target. It hands out at most `piece` bytes a read, so a reader can be
+// tried on every way a page may arrive in pieces. Header only: the fuzz target is built without
+// the library of the test helpers.
 #pragma once
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 
 #include "platform/file_system.h"
 
-namespace orvandex {
+namespace orvandex::testing {
 
 class MemoryFile : public ReadableFile {
  public:
@@ -30,4 +31,4 @@ class MemoryFile : public ReadableFile {
   size_t pos_ = 0;
 };
 
-}  // namespace orvandex
+}  // namespace orvandex::testing

@@ -1,4 +1,4 @@
-#include "check/page_read.h"
+#include "check/checked_page.h"
 
 #include <cstring>
 
@@ -7,25 +7,8 @@
 
 namespace orvandex {
 
-char* PageStore::Allocate(size_t size) {
-  size = (size + 7) & ~size_t{7};
-  const std::lock_guard<std::mutex> hold(mutex_);
-  if (size > kBlockSize) {
-    // A page of very many or very long names has a block of its own, kept before the others.
-    blocks_.emplace(blocks_.begin(), new char[size]);
-    return blocks_.front().get();
-  }
-  if (blocks_.empty() || used_ + size > kBlockSize) {
-    blocks_.emplace_back(new char[kBlockSize]);
-    used_ = 0;
-  }
-  char* room = blocks_.back().get() + used_;
-  used_ += size;
-  return room;
-}
-
-void PageRead::Keep(const std::u16string* title, const FilmPageFields& film,
-                    const Collator& collator, PageStore& store) {
+void CheckedPage::Keep(const std::u16string* title, const FilmPageFields& film,
+                       const Collator& collator, PageStore& store) {
   std::string keys;
   if (title != nullptr) {
     has_title_ = true;
@@ -67,7 +50,7 @@ void PageRead::Keep(const std::u16string* title, const FilmPageFields& film,
   data_ = data;
 }
 
-PageRead::Name PageRead::name(size_t k) const {
+CheckedPage::Name CheckedPage::name(size_t k) const {
   NameEnds ends;
   std::memcpy(&ends, data_ + k * sizeof(NameEnds), sizeof ends);
   uint32_t key_begin = title_key_size_;

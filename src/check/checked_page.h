@@ -1,38 +1,23 @@
-// PageRead: what the check of a site keeps of one film page once a worker has read it: the
-// findings that the page gives by itself, and the texts that the checks across pages compare.
+// CheckedPage: what the check of a site keeps of one film page once a worker has read and checked
+// it: the findings that the page gives by itself, and the texts that the checks across pages
+// compare.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalog/film_page_rules.h"
+#include "check/page_store.h"
 #include "check/site_check.h"
 #include "platform/collator.h"
 
 namespace orvandex {
 
-// Room for what the pages of one check keep, in large blocks: a few allocations for thousands
-// of pages, and a few frees at the end instead of several for each page.
-class PageStore {
- public:
-  // `size` bytes, aligned to 8, that live as long as the store. Safe from many threads at once.
-  char* Allocate(size_t size);
-
- private:
-  static constexpr size_t kBlockSize = 1 << 20;
-
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  size_t used_ = 0;  // of the last block
-};
-
 // The title's collation key, and the director and genre texts with their keys and the keys of
 // the texts as a reader takes them (Folded), each key with its KeyHash, kept in a PageStore.
-class PageRead {
+class CheckedPage {
  public:
   struct Name {
     std::u16string_view text;
