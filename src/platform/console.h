@@ -1,5 +1,6 @@
 // The command line's standard output and standard error: text given in UTF-8, shown as such on
-// a console and passed on byte for byte into a pipe or a file.
+// a console and passed on byte for byte into a pipe or a file (on Windows, where the program has
+// a console, in that console's output code page, as the shell reading it expects).
 #pragma once
 
 #include <string>

@@ -8,7 +8,24 @@ namespace orvandex {
 
 namespace {
 
-// On a console, as UTF-16 characters; anywhere else, the UTF-8 bytes as they are.
+// The bytes of `utf8` in the code page `code_page`; a character that the code page lacks comes
+// out as the code page's own stand-in ("?").
+std::string InCodePage(std::string_view utf8, UINT code_page) {
+  if (code_page == CP_UTF8 || utf8.empty()) return std::string(utf8);
+  const std::wstring text = Wide(Utf16(utf8));
+  const int size = static_cast<int>(text.size());
+  const int n = WideCharToMultiByte(code_page, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::string(utf8);
+  std::string bytes(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(code_page, 0, text.data(), size, bytes.data(), n, nullptr, nullptr);
+  return bytes;
+}
+
+// On a console, as UTF-16 characters. Into a file or a pipe, in the console's output code page
+// when the program has a console: that is how the shell that started it reads the output of a
+// program (Windows PowerShell decodes it with [Console]::OutputEncoding, which follows that code
+// page, and cmd.exe shows a file that `type` prints in it), and `chcp 65001` makes it UTF-8.
+// Without a console (a program started detached, a service), as UTF-8.
 void WriteTo(DWORD which, std::string_view utf8) {
   const HANDLE handle = GetStdHandle(which);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
@@ -19,13 +36,16 @@ void WriteTo(DWORD which, std::string_view utf8) {
     WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     return;
   }
-  while (!utf8.empty()) {
+  const UINT code_page = GetConsoleOutputCP();  // 0 without a console
+  const std::string bytes = InCodePage(utf8, code_page == 0 ? CP_UTF8 : code_page);
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
     DWORD written = 0;
-    if (!WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) ||
+    if (!WriteFile(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
         written == 0) {
       return;
     }
-    utf8.remove_prefix(written);
+    rest.remove_prefix(written);
   }
 }
 

@@ -69,7 +69,8 @@ class FileSystem {
   virtual std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) = 0;
 
   // True iff `path` is an ordinary file whose content is exactly `bytes`; false also when there
-  // is no such file or it cannot be read. A file of another size is not read.
+  // is no such file or it cannot be read, but a momentary failure (another program holds the
+  // file) is thrown. A file of another size is not read.
   virtual bool HoldsExactly(const std::u16string& path, std::string_view bytes) = 0;
 
   // Creates a new, empty file beside `target` (same folder) under a name of its own, which is

@@ -4,8 +4,11 @@
 
 #include "platform/codec.h"
 #include "platform/folder_order.h"
+#include "platform/last_error_win32.h"
 #include "platform/native_path_win32.h"
 #include "platform/os_error.h"
+#include "platform/place_file_win32.h"
+#include "platform/read_only_file_win32.h"
 #include "platform/temp_file_name.h"
 #include "platform/windows_api.h"
 
@@ -19,8 +22,6 @@ constexpr DWORD kIoChunk = 64 * 1024;
 // Files are opened so that other programs may read, write, rename and remove them meanwhile, as
 // on POSIX.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-int LastError() { return static_cast<int>(GetLastError()); }
 
 // Closes a handle when it goes out of scope.
 struct HandleCloser {
@@ -44,7 +45,7 @@ class WindowsReadableFile : public ReadableFile {
   size_t Read(char* buffer, size_t size) override {
     DWORD got = 0;
     const DWORD wanted = size < kIoChunk ? static_cast<DWORD>(size) : kIoChunk;
-    if (!ReadFile(handle_, buffer, wanted, &got, nullptr)) throw OsError(path_, LastError());
+    if (!ReadFile(handle_, buffer, wanted, &got, nullptr)) throw OsError(path_, LastFileError());
     return got;
   }
 
@@ -70,21 +71,21 @@ class WindowsWritableFile : public WritableFile {
     while (!bytes.empty()) {
       const DWORD piece = bytes.size() < kIoChunk ? static_cast<DWORD>(bytes.size()) : kIoChunk;
       DWORD written = 0;
-      if (!WriteFile(handle_, bytes.data(), piece, &written, nullptr)) Fail(LastError());
+      if (!WriteFile(handle_, bytes.data(), piece, &written, nullptr)) Fail(LastFileError());
       bytes.remove_prefix(written);
     }
   }
 
   void Sync() override {
     ThrowIfUnusable();
-    if (!FlushFileBuffers(handle_)) Fail(LastError());
+    if (!FlushFileBuffers(handle_)) Fail(LastFileError());
   }
 
   void Close() override {
     ThrowIfUnusable();
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
-    if (!CloseHandle(handle)) Fail(LastError());
+    if (!CloseHandle(handle)) Fail(LastFileError());
   }
 
  private:
@@ -122,15 +123,35 @@ int ForEachEntry(const std::u16string& folder, std::wstring_view pattern, OnEntr
   HANDLE find = FindFirstFileExW(query.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                  nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (find == INVALID_HANDLE_VALUE) {
-    const int error = LastError();
+    const int error = LastFileError();
     return error == ERROR_FILE_NOT_FOUND ? 0 : error;
   }
   do {
     on_entry(data);
   } while (FindNextFileW(find, &data));
-  const int error = LastError();
+  const int error = LastFileError();
   FindClose(find);
   return error == ERROR_NO_MORE_FILES ? 0 : error;
+}
+
+// Throws the error of the call that has just failed on `path` where it is momentary.
+void ThrowIfMomentary(const std::u16string& path) {
+  const int error = LastFileError();
+  if (IsMomentaryOsError(error)) throw OsError(path, error);
+}
+
+// Removes the file `path`, a read-only one too. Returns the error, 0 when it is gone.
+int Delete(const std::u16string& path) {
+  const std::wstring native = WidePath(path);
+  if (DeleteFileW(native.c_str())) return 0;
+  int error = LastFileError();
+  if (error != ERROR_ACCESS_DENIED) return error;
+  const DWORD read_only = ClearReadOnly(native);
+  if (read_only == 0) return error;
+  if (DeleteFileW(native.c_str())) return 0;
+  error = LastFileError();
+  RestoreAttributes(native, read_only);
+  return error;
 }
 
 class WindowsFileSystem : public FileSystem {
@@ -167,13 +188,18 @@ class WindowsFileSystem : public FileSystem {
 
   std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) override {
     const HANDLE handle = OpenToRead(path);
-    if (handle == INVALID_HANDLE_VALUE) throw OsError(path, LastError());
+    if (handle == INVALID_HANDLE_VALUE) throw OsError(path, LastFileError());
     return std::make_unique<WindowsReadableFile>(handle, path);
   }
 
+  // A file that another program holds for a moment is not taken as changed: that failure is
+  // thrown, so that the comparison is tried again.
   bool HoldsExactly(const std::u16string& path, std::string_view bytes) override {
     const HANDLE handle = OpenToRead(path);
-    if (handle == INVALID_HANDLE_VALUE) return false;
+    if (handle == INVALID_HANDLE_VALUE) {
+      ThrowIfMomentary(path);
+      return false;
+    }
     HandleCloser closer{handle};
     LARGE_INTEGER size;
     if (!GetFileSizeEx(handle, &size) || static_cast<uint64_t>(size.QuadPart) != bytes.size()) {
@@ -183,7 +209,10 @@ class WindowsFileSystem : public FileSystem {
     size_t compared = 0;
     for (;;) {
       DWORD got = 0;
-      if (!ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) return false;
+      if (!ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
+        ThrowIfMomentary(path);
+        return false;
+      }
       if (got == 0) return compared == bytes.size();
       if (got > bytes.size() - compared || std::memcmp(buffer, bytes.data() + compared, got) != 0) {
         return false;
@@ -203,7 +232,7 @@ class WindowsFileSystem : public FileSystem {
         *temp_path = std::move(temp);
         return std::make_unique<WindowsWritableFile>(handle, target);
       }
-      const int error = LastError();
+      const int error = LastFileError();
       if (error == ERROR_FILE_EXISTS && attempt < 100) continue;
       throw OsError(target, error);
     }
@@ -213,31 +242,16 @@ class WindowsFileSystem : public FileSystem {
   // it, so that a run that fails while placing its files can put every old file back.
   Placed PutInPlace(const std::u16string& from, const std::u16string& to,
                     const std::u16string& backup, std::u16string* old_file) override {
-    const std::wstring source = WidePath(from);
-    const std::wstring target = WidePath(to);
-    if (ReplaceFileW(target.c_str(), source.c_str(), WidePath(backup).c_str(),
-                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-      *old_file = backup;
-      return Placed::kSwapped;
-    }
-    const int error = LastError();
-    if (error != ERROR_FILE_NOT_FOUND) throw OsError(to, error);
-    // No old file (or no new one, which the move reports).
-    if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      throw OsError(to, LastError());
-    }
-    return Placed::kNew;
+    const Placed placed = PlaceFile(from, to, backup);
+    if (placed == Placed::kSwapped) *old_file = backup;
+    return placed;
   }
 
-  void RemoveFile(const std::u16string& path) noexcept override {
-    DeleteFileW(WidePath(path).c_str());
-  }
+  void RemoveFile(const std::u16string& path) noexcept override { Delete(path); }
 
   void Remove(const std::u16string& path) override {
-    if (!DeleteFileW(WidePath(path).c_str())) {
-      const int error = LastError();
-      if (error != ERROR_FILE_NOT_FOUND) throw OsError(path, error);
-    }
+    const int error = Delete(path);
+    if (error != 0 && error != ERROR_FILE_NOT_FOUND) throw OsError(path, error);
   }
 
   // The names that MoveFileExW and ReplaceFileW write are in the file system's own journal.

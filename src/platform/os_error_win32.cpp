@@ -22,10 +22,14 @@ std::string OsErrorText(int code) {
   return Utf8(FromWide(reason));
 }
 
-// A file that another program (the search indexer, an antivirus, a sync client) has opened without
-// sharing, or has locked a region of.
+// A file that another program (the search indexer, an antivirus, a sync client, a browser) has
+// opened without sharing, has locked a region of, has mapped into its memory, or has removed while
+// it still holds it open (LastFileError tells that from a denied access). Each passes when the
+// program lets the file go. A plain denied access does not: it is what a read-only file, a folder
+// where a file goes or a file without the user's rights answers, and trying again changes nothing.
 bool IsMomentaryOsError(int code) {
-  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
+         code == ERROR_USER_MAPPED_FILE || code == ERROR_DELETE_PENDING;
 }
 
 }  // namespace orvandex

@@ -1,7 +1,9 @@
 #include "platform/site_lock.h"
 
+#include "platform/last_error_win32.h"
 #include "platform/native_path_win32.h"
 #include "platform/os_error.h"
+#include "platform/read_only_file_win32.h"
 #include "platform/windows_api.h"
 
 namespace orvandex {
@@ -47,10 +49,13 @@ bool BeingRemoved(HANDLE handle) {
 
 // The lock is LockFileEx on one byte of the file, which the system drops when the process dies. A
 // writing run removes the file at its end while it holds the lock; another run that took the
-// lock of that file meanwhile sees it being removed and tries again on a new one.
+// lock of that file meanwhile sees it being removed and tries again on a new one. A lock file
+// that was made read-only (a site copied from a CD) is made writable, so that it can be opened
+// for writing and removed at the end.
 SiteLock::Attempt LockSiteFile(const std::u16string& lock_path, SiteLock::Mode mode) {
   const std::wstring path = WidePath(lock_path);
   const bool create = mode == SiteLock::Mode::kCreate;
+  if (create) ClearReadOnly(path);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (attempt > 0) Sleep(kPauseMilliseconds);
     const HANDLE handle =
@@ -59,12 +64,13 @@ SiteLock::Attempt LockSiteFile(const std::u16string& lock_path, SiteLock::Mode m
                     create ? OPEN_ALWAYS : OPEN_EXISTING,
                     create ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-      const DWORD error = GetLastError();
+      const int error = LastFileError();
       // No lock file, or no root folder either (which the run itself then reports).
       if (!create && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) return {};
-      if (error == ERROR_ACCESS_DENIED && attempt + 1 < kAttempts) continue;  // being removed
-      if (!create && error == ERROR_ACCESS_DENIED) return {};
-      throw OsError(lock_path, static_cast<int>(error));
+      const bool being_removed = error == ERROR_DELETE_PENDING || error == ERROR_ACCESS_DENIED;
+      if (being_removed && attempt + 1 < kAttempts) continue;
+      if (!create && being_removed) return {};
+      throw OsError(lock_path, error);
     }
     OVERLAPPED lock_byte = {};
     lock_byte.Offset = kLockByteLow;

@@ -1,0 +1,239 @@
+// The command line on a Windows desk: pages that another program holds open for a moment or for
+// longer, film pages whose names the system's path rules would rewrite, every form of a root
+// folder, and the output's bytes where a shell reads them from a file or a pipe.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/codec.h"
+#include "platform/file_system.h"
+#include "platform/windows_api.h"
+#include "test_support/child_process.h"
+#include "test_support/film_page.h"
+#include "test_support/held_open_file_win32.h"
+#include "test_support/temp_folder.h"
+
+namespace orvandex {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HeldOpenFile;
+using testing::PageBytes;
+using testing::ProgramOutcome;
+using testing::QualityLine;
+using testing::TempFolder;
+using testing::TitleLine;
+
+// The home page's date stays the same from one run to the next.
+const std::vector<std::string> kFixedDate = {"SOURCE_DATE_EPOCH=1167609600"};
+
+class CliWin32Test : public ::testing::Test {
+ protected:
+  CliWin32Test() {
+    scratch_.MakeFolder("site/files");
+    scratch_.MakeFolder("site/indexes");
+    scratch_.Write("site/files/a.html", PageBytes({TitleLine(u"первый"), QualityLine(u"0")}));
+    scratch_.Write("site/files/b.html", PageBytes({TitleLine(u"ВТОРОЙ"), QualityLine(u"D")}));
+  }
+
+  ProgramOutcome Run(const std::vector<std::string>& words) const {
+    return testing::RunProgram(ORVANDEX_CLI_PATH, words, scratch_.path(), kFixedDate);
+  }
+  // The site's folder as the program names it, with its final separator.
+  std::string Site() const { return Utf8(scratch_.root()) + "site\\"; }
+  // Both commands once, so that every page is up to date.
+  void MakeSite() const {
+    for (const char* command : {"make-indexes", "make-search-file"}) {
+      ASSERT_EQ(Run({command, "site"}).status, 0) << command;
+    }
+  }
+
+  TempFolder scratch_;
+};
+
+// What another program holds open, and the command that meets it.
+struct HeldCase {
+  const char* command;
+  const char* held;  // in the site's folder
+};
+const HeldCase kHeldCases[] = {
+    {"make-indexes", "indexes\\ask.html"},
+    {"make-indexes", "files\\a.html"},
+    {"make-search-file", "search.txt"},
+    {"check", "files\\b.html"},
+};
+
+// A page that the search indexer or an antivirus holds for a moment is waited for: the run
+// succeeds, and a page that was up to date is not taken as changed.
+TEST_F(CliWin32Test, APageHeldForAMomentIsWaitedFor) {
+  MakeSite();
+  const std::string before = scratch_.Snapshot();
+  for (const HeldCase& c : kHeldCases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.held);
+    ProgramOutcome o;
+    {
+      HeldOpenFile held(Utf16(Site() + c.held));
+      held.ReleaseAfter(1000ms);
+      o = Run({c.command, "site"});
+    }
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    if (std::string(c.command) == "make-indexes") {
+      EXPECT_NE(o.out.find(" (0 new, 0 replaced, "), std::string::npos) << o.out;
+    } else if (std::string(c.command) == "make-search-file") {
+      EXPECT_EQ(o.out.rfind("Already up to date: ", 0), 0u) << o.out;
+    }
+    EXPECT_TRUE(scratch_.Snapshot() == before) << "the site changed";
+  }
+}
+
+// A page held for longer than the run waits ends the run with a message that names it and says
+// why; the site is as it was.
+TEST_F(CliWin32Test, APageHeldLongerFailsNamingItAndLeavesTheSiteAsItWas) {
+  MakeSite();
+  const std::string before = scratch_.Snapshot();
+  for (const HeldCase& c : kHeldCases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.held);
+    ProgramOutcome o;
+    {
+      HeldOpenFile held(Utf16(Site() + c.held));
+      o = Run({c.command, "site"});
+    }
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(
+        o.err.rfind("orvandex-cli: " + Site() + c.held + ": another program holds the file open (",
+                    0),
+        0u)
+        << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_TRUE(scratch_.Snapshot() == before) << "the site changed";
+  }
+}
+
+// Film pages under names that the path rules of Windows take for devices or cut short are read
+// as any other by every command.
+TEST_F(CliWin32Test, FilmPagesWhoseNamesThePathRulesWouldRewriteAreRead) {
+  const std::u16string film_folder = scratch_.root() + u"site\\files\\";
+  const std::vector<std::u16string> names = {u"aux.html", u"nul.htm", u"con.html",
+                                             u"com1.htm", u"dot.",    u"blank "};
+  for (const std::u16string& name : names) {
+    const std::wstring path = L"\\\\?\\" + std::wstring(film_folder.begin(), film_folder.end()) +
+                              std::wstring(name.begin(), name.end());
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << Utf8(name);
+    const std::string page = PageBytes({TitleLine(u"фильм " + name), QualityLine(u"0")});
+    DWORD written = 0;
+    WriteFile(file, page.data(), static_cast<DWORD>(page.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+  ProgramOutcome o = Run({"make-indexes", "site"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find(" 8 films, "), std::string::npos) << o.out;
+  o = Run({"make-search-file", "site"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find(": 7 films listed of 8 film pages."), std::string::npos) << o.out;
+  o = Run({"check", "site"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  for (const std::u16string& name : names) FileSystem::Default().Remove(film_folder + name);
+}
+
+// A root folder in the long-path form, in the device namespace, with "/" or relative works for
+// every command, and the program names it as it was given.
+TEST_F(CliWin32Test, EveryFormOfTheRootFolderWorksForEveryCommand) {
+  const std::string root = Utf8(scratch_.root());
+  std::string slashed = root;
+  for (char& c : slashed) {
+    if (c == '\\') c = '/';
+  }
+  struct Case {
+    std::string argument;
+    std::string named;  // the site's folder as the program names it
+  };
+  const Case cases[] = {
+      {"\\\\?\\" + root + "site", "\\\\?\\" + Site()},
+      {"\\\\?\\" + root + "site\\", "\\\\?\\" + Site()},
+      {"\\\\.\\" + root + "site", "\\\\.\\" + Site()},
+      {slashed + "site", Site()},
+      {"site", Site()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    std::filesystem::remove(scratch_.path() / "site" / "search.txt");
+    ProgramOutcome o = Run({"make-indexes", c.argument});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.rfind("Navigation of " + c.named + ": ", 0), 0u) << o.out;
+    o = Run({"make-search-file", c.argument});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "Wrote " + c.named + "search.txt: 1 films listed of 2 film pages.\n");
+    o = Run({"check", c.argument});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("2 film pages"), std::string::npos) << o.out;
+    EXPECT_TRUE(scratch_.Exists("site/index.html"));
+    EXPECT_TRUE(scratch_.Exists("site/indexes/ask.html"));
+  }
+}
+
+// A console of the test's own, whose code page the programs it starts share.
+class OwnConsole {
+ public:
+  OwnConsole()
+      : out_(GetStdHandle(STD_OUTPUT_HANDLE)),
+        err_(GetStdHandle(STD_ERROR_HANDLE)),
+        in_(GetStdHandle(STD_INPUT_HANDLE)) {
+    FreeConsole();
+    made_ = AllocConsole() != 0;
+  }
+  ~OwnConsole() {
+    FreeConsole();
+    SetStdHandle(STD_OUTPUT_HANDLE, out_);
+    SetStdHandle(STD_ERROR_HANDLE, err_);
+    SetStdHandle(STD_INPUT_HANDLE, in_);
+  }
+  OwnConsole(const OwnConsole&) = delete;
+  OwnConsole& operator=(const OwnConsole&) = delete;
+
+  bool made() const { return made_; }
+
+ private:
+  HANDLE out_;
+  HANDLE err_;
+  HANDLE in_;
+  bool made_ = false;
+};
+
+// Into a file or a pipe, a program with a console writes in the console's output code page, as
+// PowerShell and cmd.exe read it; characters that the code page lacks come out as "?".
+TEST_F(CliWin32Test, RedirectedOutputIsInTheConsolesCodePage) {
+  scratch_.MakeFolder("Кино/files");
+  scratch_.Write("Кино/files/a.html", PageBytes({TitleLine(u"первый"), QualityLine(u"0")}));
+  struct Case {
+    UINT code_page;
+    const char* folder;  // "Кино" in that code page
+  };
+  const Case cases[] = {
+      {866, "\x8A\xA8\xAD\xAE"},
+      {1251, "\xCA\xE8\xED\xEE"},
+      {65001, "\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE"},
+      {437, "????"},
+  };
+  OwnConsole console;
+  if (!console.made() || !SetConsoleOutputCP(CP_UTF8)) {
+    GTEST_SKIP() << "no console of the test's own (under Wine it needs an X display)";
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code_page);
+    ASSERT_TRUE(SetConsoleOutputCP(c.code_page)) << GetLastError();
+    std::filesystem::remove(scratch_.path() / u8"Кино" / "search.txt");
+    const ProgramOutcome o = Run({"make-search-file", "Кино"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "Wrote " + Utf8(scratch_.root()) + c.folder +
+                         "\\search.txt: 1 films listed of 1 film pages.\n");
+  }
+}
+
+}  // namespace
+}  // namespace orvandex
