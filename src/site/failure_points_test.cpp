@@ -5,12 +5,14 @@
 // last run left its placing unfinished.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
 #include "platform/placing_record.h"
+#include "platform/retrying_file_system.h"
 #include "site/test_site.h"
 #include "test_support/faulty_file_system.h"
 #include "test_support/run_files.h"
@@ -116,6 +118,39 @@ TEST_P(FailurePointsTest, EveryFailureLeavesTheOldSiteOrOneThatTheNextRunMakesWh
         EXPECT_EQ(NavigationOf(site.folder()), clean_pages);
         EXPECT_EQ(OwnFilesInSite(site.folder()), 0);
       }
+    }
+  }
+}
+
+// Another program that holds a file for a moment (a momentary failure, three times in a row) at
+// any call that a run makes again: the run waits it out and leaves what a clean run leaves.
+// (The bytes of a file being written are not written again: those calls are not among these.)
+TEST(HeldFileTest, FilesHeldForAMomentAreWaitedOutAtEveryCall) {
+  const std::string clean_pages = CleanPages(2);
+  const Fault kinds[] = {Fault::kList,  Fault::kRead,   Fault::kCompare, Fault::kCreate,
+                         Fault::kPlace, Fault::kRemove, Fault::kLock};
+  for (Fault kind : kinds) {
+    int calls = 0;
+    {
+      TestSite site;
+      MakeSite(site, Start::kWritten);
+      FaultyFileSystem counting;
+      site.RunWith(counting);
+      calls = counting.calls(kind);
+    }
+    for (int n = 1; n <= calls; ++n) {
+      SCOPED_TRACE("the call " + std::to_string(n) + " of kind " +
+                   std::to_string(static_cast<int>(kind)) + " is held for a moment");
+      TestSite site;
+      MakeSite(site, Start::kWritten);
+      FaultyFileSystem held;
+      held.FailFrom(kind, n, 3, Error::Cause::kMomentary);
+      int pauses = 0;
+      RetryingFileSystem files(held, [&](std::chrono::milliseconds) { ++pauses; });
+      EXPECT_NO_THROW(site.RunWith(files));
+      EXPECT_GE(pauses, 1);
+      EXPECT_EQ(NavigationOf(site.folder()), clean_pages);
+      EXPECT_EQ(OwnFilesInSite(site.folder()), 0);
     }
   }
 }
