@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "site/test_site.h"
+#include "test_support/test_site.h"
 
 namespace orvandex {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "site/test_site.h"
+#include "test_support/test_site.h"
 
 namespace orvandex {
 namespace {

@@ -13,9 +13,9 @@
 #include "platform/error.h"
 #include "platform/placing_record.h"
 #include "platform/retrying_file_system.h"
-#include "site/test_site.h"
 #include "test_support/faulty_file_system.h"
 #include "test_support/run_files.h"
+#include "test_support/test_site.h"
 
 namespace orvandex {
 namespace {

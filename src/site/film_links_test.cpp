@@ -8,7 +8,7 @@
 
 #include "platform/codec.h"
 #include "platform/paths.h"
-#include "site/test_site.h"
+#include "test_support/test_site.h"
 
 namespace orvandex {
 namespace {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "site/test_site.h"
 #include "test_support/run_files.h"
 #include "test_support/stalled_run.h"
+#include "test_support/test_site.h"
 
 namespace orvandex {
 namespace {

@@ -12,11 +12,11 @@
 #include "platform/error.h"
 #include "search/make_search_file.h"
 #include "site/make_indexes.h"
-#include "site/test_site.h"
 #include "test_support/child_process.h"
 #include "test_support/faulty_file_system.h"
 #include "test_support/run_files.h"
 #include "test_support/stalled_run.h"
+#include "test_support/test_site.h"
 
 namespace orvandex {
 namespace {

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "site/test_site.h"
+#include "test_support/test_site.h"
 
 namespace orvandex {
 namespace {

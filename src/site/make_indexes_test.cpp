@@ -10,8 +10,8 @@
 
 #include "platform/error.h"
 #include "platform/paths.h"
-#include "site/test_site.h"
 #include "test_support/faulty_file_system.h"
+#include "test_support/test_site.h"
 
 namespace orvandex {
 namespace {

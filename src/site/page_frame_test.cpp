@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codec.h"
-#include "site/test_site.h"
+#include "test_support/test_site.h"
 
 namespace orvandex {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "search/make_search_file.h"
-#include "site/test_site.h"
+#include "test_support/test_site.h"
 
 namespace orvandex {
 namespace {
