@@ -39,7 +39,8 @@ make_catalog=$build/bench/make-catalog
 index_floor=$build/bench/index-floor
 compare_floor=$build/bench/compare-floor
 measure_run=$build/bench/measure-run
-for tool in "$cli" "$make_catalog" "$index_floor" "$compare_floor" "$measure_run"; do
+window_answer=$build/bench/window-answer
+for tool in "$cli" "$make_catalog" "$index_floor" "$compare_floor" "$measure_run" "$window_answer"; do
   [[ -x $tool ]] || fail "$tool is missing: build it in $build"
 done
 
@@ -150,6 +151,10 @@ for ((i = 0; i < runs; i++)); do
   best compare-floor-50000 "$seconds"
 done
 
+# The window's answer: both commands through the command frame, as the window runs them, and on
+# the window thread as the window ran them before; each replaces every page of the site.
+"$window_answer" "$site" "$runs" >"$scratch/window-answer"
+
 # The table.
 missed=0
 row() {  # COMMAND FILMS KEY FLOOR_KEY RATIO_TARGET (0: none) PEAK_TARGET_MB
@@ -183,6 +188,22 @@ printf '%-22s %6s %9s %9s %7s %8s   %s\n' "make-indexes growth" 50k/5k "" "" "${
   "<= 11x: ${growth#* }"
 [[ $growth == *MISSED ]] && missed=1
 echo "(floors: of make-search-file, cat of every page; of check, make-search-file; of make-indexes, index-floor reading every page and writing files of the sizes make-indexes wrote, every page of the run made stale first; of the unchanged re-run, compare-floor reading every film page and every written page on all cores)"
+
+echo
+echo "window answer: the longest time without handling the window's events during a run (ms), and the run's seconds, through the command frame and on the window thread as before"
+printf '%-22s %6s %9s %9s %7s %8s %9s   %s\n' command films seconds "before s" ratio "longest" "before" target
+for command in make-indexes make-search-file; do
+  line=$(awk -v c="$command" '
+    $1 == c && $2 == "frame" { s = $3; ms = $4 }
+    $1 == c && $2 == "window-thread" { bs = $3; bms = $4 }
+    END {
+      ratio = (bs > 0) ? s / bs : 0
+      ok = (ms < 50 && ratio <= 1.03) ? "ok" : "MISSED"
+      printf "%-22s %6d %9.3f %9.3f %7.2f %8.1f %9.1f   < 50 ms, <= 1.03x: %s", c, 50000, s, bs, ratio, ms, bms, ok
+    }' "$scratch/window-answer")
+  echo "$line"
+  [[ $line == *MISSED* ]] && missed=1
+done
 
 if ((check && missed)); then exit 1; fi
 exit 0

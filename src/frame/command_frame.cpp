@@ -1,5 +1,6 @@
 #include "frame/command_frame.h"
 
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <string>
@@ -15,8 +16,24 @@
 
 namespace orvandex {
 
+namespace {
+
+// How long the window thread waits for an event at most before it looks again whether the
+// command has ended. An event is handled as soon as it comes, and the worker wakes the window
+// when it ends: this only bounds the time between two looks.
+constexpr std::chrono::milliseconds kEventWait{10};
+
+}  // namespace
+
 CommandFrame::CommandFrame(FormView& view, const Env& env) : view_(view), env_(env) {
   view_.SetRootFolderText(DefaultRootFolder());
+}
+
+CommandFrame::~CommandFrame() {
+  if (worker_.joinable()) {
+    closing_ = true;
+    worker_.join();
+  }
 }
 
 void CommandFrame::Command1Click() {
@@ -46,6 +63,11 @@ void CommandFrame::FormClose() {
   if (busy_ == 1) closing_ = true;
 }
 
+void CommandFrame::SessionEnd() {
+  FormClose();
+  if (ended_.valid()) WaitForWorker();
+}
+
 void CommandFrame::RunCommand(Command command) {
   if (!BeginCommand()) return;
   if (!closing_) {
@@ -55,12 +77,11 @@ void CommandFrame::RunCommand(Command command) {
       const std::u16string root =
           NormalizeRootFolder(view_.RootFolderText(), NativePathForm(), env_.collator);
       view_.SetRootFolderText(root);
-      const YieldFn yield = [this](const YieldPoint&) { return YieldToWindow(); };
-      if (command == Command::kMakeIndexes) {
-        MakeIndexes(root, catalog_, env_, settings_, yield);
-      } else {
-        MakeSearchFile(root, catalog_, env_, yield);
-      }
+      StartWorker(command, root);
+      WaitForWorker();
+      worker_.join();
+      std::future<void> ended = std::move(ended_);
+      ended.get();  // hands on what the run threw
     } catch (const RunCancelled&) {
       // The window was closed: nothing of the run is kept and nothing is reported.
     } catch (const std::exception& error) {
@@ -75,7 +96,7 @@ bool CommandFrame::BeginCommand() {
   busy_ = 1;
   closing_ = false;
   view_.ShowStatus(kStatusRunning);
-  YieldToWindow();
+  view_.ProcessPendingEvents();
   return true;
 }
 
@@ -84,9 +105,34 @@ void CommandFrame::EndCommand() {
   busy_ = 0;
 }
 
-bool CommandFrame::YieldToWindow() {
-  view_.ProcessPendingEvents();
-  return !closing_;
+void CommandFrame::StartWorker(Command command, const std::u16string& root) {
+  std::promise<void> end;
+  ended_ = end.get_future();
+  worker_ = std::thread([this, command, root, end = std::move(end)]() mutable {
+    try {
+      Work(command, root);
+      end.set_value();
+    } catch (...) {
+      end.set_exception(std::current_exception());
+    }
+    view_.WakeUp();
+  });
+}
+
+void CommandFrame::Work(Command command, const std::u16string& root) {
+  // At each of the run's yields the worker only looks whether the window is closing.
+  const YieldFn yield = [this](const YieldPoint&) { return !closing_; };
+  if (command == Command::kMakeIndexes) {
+    MakeIndexes(root, catalog_, env_, settings_, yield);
+  } else {
+    MakeSearchFile(root, catalog_, env_, yield);
+  }
+}
+
+void CommandFrame::WaitForWorker() {
+  while (ended_.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+    view_.WaitForEvents(kEventWait);
+  }
 }
 
 }  // namespace orvandex

@@ -1,10 +1,15 @@
 // CommandFrame: what the window does when its controls are used, without any toolkit. It owns the
-// program's tables and the Busy guard, runs "Make Indexes" and "Make search file" on the window
-// thread with yields to the window, and lives as long as the window.
+// program's tables and the Busy guard, and runs "Make Indexes" and "Make search file" on a
+// worker thread of its own while the window thread goes on handling the window's events, so the
+// window answers throughout a run of any size. It lives as long as the window.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <future>
+#include <string>
 #include <string_view>
+#include <thread>
 
 #include "catalog/catalog.h"
 #include "frame/form_view.h"
@@ -18,6 +23,8 @@ class CommandFrame {
   // The load of the window: fills the letter table (the catalogue's own) and puts the default
   // root folder into the box. `view` must outlive the frame.
   CommandFrame(FormView& view, const Env& env);
+  // A command that still runs is stopped as at FormClose() and waited for.
+  ~CommandFrame();
   CommandFrame(const CommandFrame&) = delete;
   CommandFrame& operator=(const CommandFrame&) = delete;
 
@@ -26,18 +33,25 @@ class CommandFrame {
   // text; a cancelled chooser leaves the text as it was.
   void Command1Click();
   // Click of Command2, "Make Indexes", and of Command3, "Make search file": a click while a
-  // command runs does nothing.
+  // command runs does nothing. The command works on the frame's worker thread; the call returns
+  // when it has ended, the window handling its events meanwhile (FormView::WaitForEvents).
   void Command2Click();
   void Command3Click();
   // Change of Text2: Label3 shows the Windows-1251 code of the first character of `text` in
   // decimal, or nothing when there is no first character or it has no code.
   void Text2Change(std::u16string_view text);
-  // The window is closing. A command that runs stops at its next yield and keeps nothing; no
-  // message is shown for it.
+  // The window is closing. A command that runs stops at its next yield and keeps nothing; once
+  // it has begun to put its pages in place it finishes that first. No message is shown for it.
+  // The window goes only when busy() is 0 again.
   void FormClose();
+  // The session ends (the user logs off, the system shuts down): a command that runs stops as
+  // at FormClose(), and the call returns only when it has ended, the window handling its events
+  // meanwhile; then the site holds either none or all of the run's pages.
+  void SessionEnd();
 
   // Busy: 1 while a command runs, 0 otherwise.
   std::int16_t busy() const { return busy_; }
+  // REQUIRES: no command runs (the worker fills the tables).
   const Catalog& catalog() const { return catalog_; }
 
  private:
@@ -48,15 +62,22 @@ class CommandFrame {
   // shows "Wait..." at once and yields once.
   bool BeginCommand();
   void EndCommand();
-  // Processes the window's pending events; false when the window was closed meanwhile.
-  bool YieldToWindow();
+  // Starts the command's own work on the worker thread, which touches no part of the view but
+  // wakes it up at the end.
+  void StartWorker(Command command, const std::u16string& root);
+  void Work(Command command, const std::u16string& root);
+  // Handles the window's events until the command has ended.
+  void WaitForWorker();
 
   FormView& view_;
   Env env_;
   HomePageSettings settings_;
   Catalog catalog_;
   std::int16_t busy_ = 0;  // Busy
-  bool closing_ = false;   // the window was closed while a command ran
+  // The window was closed while a command ran: the worker's yields ask the run to stop.
+  std::atomic<bool> closing_{false};
+  std::thread worker_;
+  std::future<void> ended_;  // the end of the command that runs, until it has been taken
 };
 
 }  // namespace orvandex

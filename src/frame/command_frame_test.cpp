@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "frame/form_layout.h"
 #include "platform/codec.h"
 #include "platform/default_root_folder.h"
 #include "test_support/film_page.h"
+#include "test_support/held_file_system.h"
 #include "test_support/site_folder.h"
 #include "test_support/temp_folder.h"
 
@@ -19,35 +24,65 @@ namespace orvandex {
 namespace {
 
 using testing::FilmFile;
+using testing::HeldFileSystem;
 using testing::MakeSite;
 using testing::PageBytes;
 using testing::TempFolder;
+using Fault = HeldFileSystem::Fault;
+using SteadyClock = std::chrono::steady_clock;
+
+// How many times the fake window handles its events while the run is held before it lets the
+// run go on: proof that the window thread is free while the run works.
+constexpr int kWaitsWhileHeld = 3;
 
 // A window without a toolkit: it holds the texts the frame sets, answers the folder chooser as
-// the test tells it, and runs a scripted action at the n-th time its events are processed.
+// the test tells it, runs a scripted action at the yield at the start of a command, and another
+// once the run, on the frame's worker, is held by the file system; it lets the run go on after
+// it has handled its events kWaitsWhileHeld times more. It notes when it handled its events.
 class FakeView : public FormView {
  public:
+  explicit FakeView(HeldFileSystem& files) : files_(files) {}
+
   std::u16string RootFolderText() const override { return root_text; }
   void SetRootFolderText(std::u16string_view text) override { root_text = text; }
   void ShowStatus(std::u16string_view text) override {
     status = text;
     statuses_shown.push_back(Utf8(text));
+    if (text == kStatusIdle) run_ended = SteadyClock::now();
   }
   void SetProbeCode(std::u16string_view text) override { probe_code = text; }
   void ProcessPendingEvents() override {
-    ++yields;
-    auto it = at_yield.find(yields);
-    if (it != at_yield.end()) {
-      std::function<void()> action = std::move(it->second);
-      at_yield.erase(it);
-      action();
-    }
+    ++start_yields;
+    handled.push_back(SteadyClock::now());
+    if (at_start) std::exchange(at_start, nullptr)();
   }
+  void WaitForEvents(std::chrono::milliseconds most) override {
+    ++waits;
+    handled.push_back(SteadyClock::now());
+    if (!files_.holding()) {
+      std::this_thread::sleep_for(std::min(most, std::chrono::milliseconds(1)));
+      return;
+    }
+    if (at_hold) std::exchange(at_hold, nullptr)();
+    if (++waits_while_held >= kWaitsWhileHeld) files_.Release();
+  }
+  void WakeUp() override { woken = true; }
   std::optional<std::u16string> ChooseFolder(const std::u16string& start) override {
     chooser_starts.push_back(start);
     return chosen_folder;
   }
   void ShowError(std::u16string_view message) override { errors.push_back(Utf8(message)); }
+
+  // The longest time between two handlings of the events noted in `handled`, or between the last
+  // of them and the end of the last command.
+  SteadyClock::duration LongestStretch() const {
+    SteadyClock::duration longest{};
+    for (size_t k = 1; k < handled.size(); ++k) {
+      longest = std::max(longest, handled[k] - handled[k - 1]);
+    }
+    if (!handled.empty()) longest = std::max(longest, run_ended - handled.back());
+    return longest;
+  }
 
   std::u16string root_text;
   std::u16string status{kStatusIdle};
@@ -56,26 +91,57 @@ class FakeView : public FormView {
   std::vector<std::string> errors;
   std::optional<std::u16string> chosen_folder;  // nothing: the chooser is cancelled
   std::vector<std::u16string> chooser_starts;
-  int yields = 0;
-  // Actions by the number of the yield, counted from the frame's creation, that runs them.
-  std::map<int, std::function<void()>> at_yield;
+  int start_yields = 0;            // ProcessPendingEvents calls
+  int waits = 0;                   // WaitForEvents calls
+  int waits_while_held = 0;        // WaitForEvents calls while the file system held the run
+  std::atomic<bool> woken{false};  // by the worker, at the end of its command
+  std::function<void()> at_start;
+  std::function<void()> at_hold;
+  std::vector<SteadyClock::time_point> handled;  // when the events were handled
+  SteadyClock::time_point run_ended;
+
+ private:
+  HeldFileSystem& files_;
 };
 
 const FilmFile kSolaris{"solaris.html", u"Солярис", u"Solaris", u"0"};
 const FilmFile kStalker{"stalker.html", u"Stalker", u"Сталкер", u"1"};
 
+// A site of `count` film pages with 120 directors and 20 genres among them, their titles
+// beginning with every Cyrillic capital letter.
+void MakeCatalogue(const TempFolder& site, int count) {
+  site.MakeFolder("files");
+  site.MakeFolder("indexes");
+  for (int i = 0; i < count; ++i) {
+    const std::u16string n = Utf16(std::to_string(i));
+    const std::u16string title = std::u16string(1, static_cast<char16_t>(u'А' + i % 32)) + n;
+    site.Write("files/film_" + std::to_string(i) + ".html",
+               PageBytes({testing::TitleLine(title), testing::SecondTitleLine(u"Second " + n),
+                          testing::QualityLine(i % 7 == 0 ? u"0" : u"1"),
+                          testing::DirectorLine(u"Режиссёр " + Utf16(std::to_string(i % 120))),
+                          testing::GenreLine(u"Жанр " + Utf16(std::to_string(i % 20)))}));
+  }
+}
+
 class CommandFrameTest : public ::testing::Test {
  protected:
-  CommandFrameTest() : frame_(view_, Env::Default()) {}
+  CommandFrameTest()
+      : view_(files_), frame_(view_, Env{files_, DefaultCollator(), Clock::Default()}) {}
 
-  // Runs `action` at the `n`-th yield from now on (the first is the yield at the start of the
-  // next command).
-  void AtYield(int n, std::function<void()> action) {
-    view_.at_yield[view_.yields + n] = std::move(action);
+  // Holds the run at the first call of `kind` on a path containing `path_part` and runs
+  // `action` on the window thread while it is held.
+  void AtHold(Fault kind, std::u16string path_part, std::function<void()> action) {
+    view_.waits_while_held = 0;
+    view_.at_hold = std::move(action);
+    files_.HoldAt(kind, std::move(path_part));
   }
 
-  void TearDown() override { EXPECT_TRUE(view_.at_yield.empty()) << "an action did not run"; }
+  void TearDown() override {
+    EXPECT_FALSE(view_.at_start) << "the action at the start did not run";
+    EXPECT_FALSE(view_.at_hold) << "the action at the hold did not run";
+  }
 
+  HeldFileSystem files_;
   FakeView view_;
   CommandFrame frame_;
 };
@@ -153,17 +219,19 @@ TEST_F(CommandFrameTest, CommandShowsWaitYieldsOnceAndEndsWithRedy) {
   view_.root_text = site.root();
   std::u16string status_at_first_yield;
   int busy_at_first_yield = -1;
-  AtYield(1, [&] {
+  view_.at_start = [&] {
     status_at_first_yield = view_.status;
     busy_at_first_yield = frame_.busy();
-  });
+  };
   frame_.Command3Click();
   EXPECT_EQ(status_at_first_yield, u"Wait...");
   EXPECT_EQ(busy_at_first_yield, 1);
   EXPECT_EQ(view_.statuses_shown, (std::vector<std::string>{"Wait...", "Redy"}));
   EXPECT_EQ(frame_.busy(), 0);
-  // One yield at the start, one after the film page and one before the placing.
-  EXPECT_EQ(view_.yields, 3);
+  // The yield at the start; the rest of the run the window waits for its events, until the
+  // worker wakes it at its end.
+  EXPECT_EQ(view_.start_yields, 1);
+  EXPECT_TRUE(view_.woken);
 }
 
 TEST_F(CommandFrameTest, MakeSearchFileWritesTheSearchFileOfTheNormalisedRootFolder) {
@@ -207,25 +275,79 @@ TEST_F(CommandFrameTest, MakeIndexesWritesTheSiteIndexes) {
   EXPECT_TRUE(site.Exists("index.html"));
 }
 
+// The run works on the frame's worker: wherever it is held, the window goes on handling its
+// events, and the run ends well once it may go on.
+TEST_F(CommandFrameTest, WindowHandlesItsEventsWhereverTheRunIsHeld) {
+  struct Case {
+    void (CommandFrame::*click)();
+    Fault kind;
+    std::u16string path_part;
+    const char* stage;
+  };
+  const Case cases[] = {
+      {&CommandFrame::Command2Click, Fault::kRead, u"film_150.html", "reading the film pages"},
+      {&CommandFrame::Command2Click, Fault::kCreate, u"0_100.html", "writing the director pages"},
+      {&CommandFrame::Command2Click, Fault::kCreate, u"000_10.html", "writing the genre pages"},
+      {&CommandFrame::Command2Click, Fault::kCreate, u"0_18_s.html", "writing the letter pages"},
+      {&CommandFrame::Command2Click, Fault::kCreate, u"index.html", "writing the home page"},
+      {&CommandFrame::Command2Click, Fault::kPlace, u"genere.html", "placing the pages"},
+      {&CommandFrame::Command3Click, Fault::kRead, u"film_150.html", "reading the film pages"},
+      {&CommandFrame::Command3Click, Fault::kPlace, u"search.txt", "placing the search file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    TempFolder site;
+    MakeCatalogue(site, 300);
+    view_.root_text = site.root();
+    int busy_while_held = -1;
+    AtHold(c.kind, c.path_part, [&] { busy_while_held = frame_.busy(); });
+    (frame_.*c.click)();
+    EXPECT_EQ(busy_while_held, 1);
+    EXPECT_EQ(view_.waits_while_held, kWaitsWhileHeld);
+    EXPECT_TRUE(view_.errors.empty());
+    EXPECT_TRUE(site.Exists(c.click == &CommandFrame::Command2Click ? "index.html" : "search.txt"));
+    EXPECT_EQ(frame_.busy(), 0);
+  }
+}
+
+TEST_F(CommandFrameTest, WindowHandlesItsEventsThroughoutARunOnAGeneratedCatalogue) {
+  TempFolder site;
+  MakeCatalogue(site, 2000);
+  view_.root_text = site.root();
+  for (void (CommandFrame::*click)() :
+       {&CommandFrame::Command2Click, &CommandFrame::Command3Click}) {
+    view_.waits = 0;
+    view_.handled.clear();
+    (frame_.*click)();
+    EXPECT_TRUE(view_.errors.empty());
+    EXPECT_GT(view_.waits, 0);
+    // The time is for people (the benchmarks hold it to its target), not for the test.
+    RecordProperty(
+        click == &CommandFrame::Command2Click ? "make_indexes_longest_stretch_us"
+                                              : "make_search_file_longest_stretch_us",
+        static_cast<int>(
+            std::chrono::duration_cast<std::chrono::microseconds>(view_.LongestStretch()).count()));
+  }
+}
+
 TEST_F(CommandFrameTest, ClicksDuringARunDoNothing) {
   TempFolder site;
   MakeSite(site, {kSolaris, kStalker});
   view_.root_text = site.root();
   view_.chosen_folder = u"/elsewhere";
-  std::u16string status_at_second_yield;
-  int busy_at_second_yield = -1;
-  AtYield(1, [&] {
+  const auto click_all = [&] {
     frame_.Command2Click();
     frame_.Command1Click();
     frame_.Command3Click();
-  });
-  AtYield(2, [&] {
-    status_at_second_yield = view_.status;
-    busy_at_second_yield = frame_.busy();
+  };
+  std::u16string status_while_held;
+  view_.at_start = click_all;
+  AtHold(Fault::kRead, u"stalker.html", [&] {
+    click_all();
+    status_while_held = view_.status;
   });
   frame_.Command2Click();
-  EXPECT_EQ(status_at_second_yield, u"Wait...");
-  EXPECT_EQ(busy_at_second_yield, 1);
+  EXPECT_EQ(status_while_held, u"Wait...");
   EXPECT_TRUE(view_.chooser_starts.empty());
   EXPECT_EQ(view_.root_text, site.root());
   EXPECT_FALSE(site.Exists("search.txt"));
@@ -241,7 +363,7 @@ TEST_F(CommandFrameTest, RootFolderTypedDuringARunIsForTheNextCommand) {
   MakeSite(first, {kSolaris});
   MakeSite(second, {kStalker});
   view_.root_text = first.root();
-  AtYield(2, [&] { view_.root_text = second.root(); });
+  AtHold(Fault::kRead, u"solaris.html", [&] { view_.root_text = second.root(); });
   frame_.Command3Click();
   EXPECT_EQ(first.Read("search.txt"), PageBytes({u"Солярис; Solaris"}));
   EXPECT_FALSE(second.Exists("search.txt"));
@@ -285,32 +407,122 @@ TEST_F(CommandFrameTest, FailedCommandShowsTheErrorOnceAndReturnsToIdle) {
   }
 }
 
+// Where the run is when the window is closed or the session ends: at the yield at the start,
+// or held by the file system at a call of `kind` on a path containing `path_part`.
+struct StopCase {
+  void (CommandFrame::*click)();
+  bool at_start;
+  Fault kind;
+  std::u16string path_part;
+  const char* where;
+};
+
+const StopCase kStopsThatKeepNothing[] = {
+    {&CommandFrame::Command2Click, true, Fault::kNone, u"", "at the start"},
+    {&CommandFrame::Command3Click, true, Fault::kNone, u"", "at the start"},
+    {&CommandFrame::Command2Click, false, Fault::kRead, u"stalker.html", "reading a film page"},
+    {&CommandFrame::Command3Click, false, Fault::kRead, u"stalker.html", "reading a film page"},
+    // After the last genre page: the run still stops before it places anything.
+    {&CommandFrame::Command2Click, false, Fault::kCreate, u"0_18_s.html", "writing a letter page"},
+    {&CommandFrame::Command2Click, false, Fault::kCreate, u"index.html", "writing the home page"},
+};
+
+// Once the placing has begun it is finished: the site holds every page of the run.
+const StopCase kStopsAfterThePlacingBegan[] = {
+    {&CommandFrame::Command2Click, false, Fault::kPlace, u"directors.html", "placing the pages"},
+    {&CommandFrame::Command3Click, false, Fault::kPlace, u"search.txt", "placing the search file"},
+};
+
 TEST_F(CommandFrameTest, ClosingTheWindowDuringARunStopsItAndKeepsNothing) {
-  struct Case {
-    void (CommandFrame::*click)();
-    int yield;  // 1: the yield at the start; 2: after the first film page
-  };
-  const Case cases[] = {
-      {&CommandFrame::Command2Click, 2},
-      {&CommandFrame::Command3Click, 2},
-      {&CommandFrame::Command2Click, 1},
-      {&CommandFrame::Command3Click, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE("closed at yield " + std::to_string(c.yield));
+  for (const StopCase& c : kStopsThatKeepNothing) {
+    SCOPED_TRACE(c.where);
     TempFolder site;
     MakeSite(site, {kSolaris, kStalker});
     const std::string before = site.Snapshot();
     view_.root_text = site.root();
-    const int yields_before = view_.yields;
-    AtYield(c.yield, [&] { frame_.FormClose(); });
+    const auto close = [&] { frame_.FormClose(); };
+    if (c.at_start) {
+      view_.at_start = close;
+    } else {
+      AtHold(c.kind, c.path_part, close);
+    }
     (frame_.*c.click)();
     EXPECT_TRUE(view_.errors.empty());
     EXPECT_EQ(site.Snapshot(), before);
     EXPECT_EQ(frame_.busy(), 0);
-    // The run went no further than the yield that delivered the close.
-    EXPECT_EQ(view_.yields - yields_before, c.yield);
   }
+}
+
+TEST_F(CommandFrameTest, ClosingTheWindowDuringThePlacingLetsItFinish) {
+  for (const StopCase& c : kStopsAfterThePlacingBegan) {
+    SCOPED_TRACE(c.where);
+    TempFolder site;
+    MakeSite(site, {kSolaris, kStalker});
+    view_.root_text = site.root();
+    int busy_after_close = -1;
+    AtHold(c.kind, c.path_part, [&] {
+      frame_.FormClose();
+      busy_after_close = frame_.busy();
+    });
+    (frame_.*c.click)();
+    // The window stays while the placing goes on.
+    EXPECT_EQ(busy_after_close, 1);
+    EXPECT_TRUE(view_.errors.empty());
+    EXPECT_TRUE(site.Exists(c.click == &CommandFrame::Command2Click ? "index.html" : "search.txt"));
+    EXPECT_EQ(frame_.busy(), 0);
+  }
+}
+
+// A log-off or a shutdown stops the run as a close does, and the frame lets the session end
+// only once the run has ended: with nothing of it kept, or with its placing finished.
+TEST_F(CommandFrameTest, SessionEndWaitsUntilTheRunHasEnded) {
+  struct Outcome {
+    const StopCase* cases;
+    size_t count;
+    bool pages_kept;
+  };
+  for (const Outcome& outcome :
+       {Outcome{kStopsThatKeepNothing, std::size(kStopsThatKeepNothing), false},
+        Outcome{kStopsAfterThePlacingBegan, std::size(kStopsAfterThePlacingBegan), true}}) {
+    for (size_t k = 0; k < outcome.count; ++k) {
+      const StopCase& c = outcome.cases[k];
+      SCOPED_TRACE(c.where);
+      TempFolder site;
+      MakeSite(site, {kSolaris, kStalker});
+      const std::string before = site.Snapshot();
+      view_.root_text = site.root();
+      const char* page = c.click == &CommandFrame::Command2Click ? "index.html" : "search.txt";
+      std::optional<std::string> site_at_session_end;
+      const auto end_session = [&] {
+        frame_.SessionEnd();
+        site_at_session_end = site.Snapshot();
+      };
+      if (c.at_start) {
+        view_.at_start = end_session;
+      } else {
+        AtHold(c.kind, c.path_part, end_session);
+      }
+      (frame_.*c.click)();
+      ASSERT_TRUE(site_at_session_end.has_value());
+      // When SessionEnd() returned, the site was as the run leaves it.
+      const std::string after = site.Snapshot();
+      EXPECT_EQ(*site_at_session_end, after);
+      if (outcome.pages_kept) {
+        EXPECT_TRUE(site.Exists(page));
+      } else {
+        EXPECT_EQ(after, before);
+      }
+      EXPECT_TRUE(view_.errors.empty());
+      EXPECT_EQ(frame_.busy(), 0);
+    }
+  }
+}
+
+TEST_F(CommandFrameTest, SessionEndWithoutARunReturnsAtOnce) {
+  frame_.SessionEnd();
+  EXPECT_EQ(view_.waits, 0);
+  EXPECT_EQ(frame_.busy(), 0);
+  EXPECT_TRUE(view_.statuses_shown.empty());
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // FormView: what the command frame asks of a window. Each window toolkit implements it over its
-// own controls; the frame's tests implement it with a scripted fake. Every call comes on the
-// window thread.
+// own controls; the frame's tests implement it with a scripted fake. Every call but WakeUp()
+// comes on the window thread (a command runs on a worker thread of the frame).
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,15 @@ class FormView {
   // Processes the window's pending events once (the yield): repaints, clicks, key strokes and a
   // close of the window are handled before this returns.
   virtual void ProcessPendingEvents() = 0;
+
+  // Waits until the window has an event to handle or `most` has passed, whichever comes first,
+  // and then processes the pending events as ProcessPendingEvents() does. The frame calls it
+  // again and again while a command runs, so the window answers at once throughout the run.
+  virtual void WaitForEvents(std::chrono::milliseconds most) = 0;
+
+  // Ends a WaitForEvents() that waits now, or the next one, at once. The one call that comes
+  // from another thread: the frame's worker, when the command has ended.
+  virtual void WakeUp() = 0;
 
   // Shows the folder chooser, modal to the window, opening in `start` (empty: a folder of the
   // chooser's own choice). The chosen folder, or nothing when the user cancelled.

@@ -63,6 +63,7 @@ QFont FittingFont(const QFont& base, const std::vector<const QWidget*>& controls
   QFont font = base;
   // A font given in pixels is stepped in points like any other.
   if (font.pointSizeF() <= 0) font.setPointSizeF(QFontInfo(base).pointSizeF());
+  font.setPointSizeF(std::max(font.pointSizeF(), kSmallestPointSize));
   const auto all_fit = [&] {
     return std::all_of(controls.begin(), controls.end(),
                        [&](const QWidget* control) { return CaptionFits(*control, font); });

@@ -1,5 +1,6 @@
 // CaptionFit: whether the captions of the window's controls fit their fixed sizes in a font, and
-// the font the window uses: its own font, made smaller until no caption would be clipped.
+// the font the window uses: the platform's font at its own size where every caption fits it,
+// and otherwise the largest smaller size at which they do, never below kSmallestPointSize.
 #pragma once
 
 #include <QFont>
@@ -13,10 +14,12 @@ namespace orvandex {
 // text) fits inside it, in its current size and style, when drawn in `font`.
 bool CaptionFits(const QWidget& control, const QFont& font);
 
-// `base`, or the largest size below it in half-point steps (not below kSmallestPointSize) at
-// which every caption of `controls` fits.
+// `base` (at kSmallestPointSize when it is smaller) when every caption of `controls` fits in
+// it; otherwise the largest size below it in half-point steps at which they all fit, and
+// kSmallestPointSize when none is.
 QFont FittingFont(const QFont& base, const std::vector<const QWidget*>& controls);
 
-inline constexpr double kSmallestPointSize = 6.0;
+// The smallest font the window takes, in points.
+inline constexpr double kSmallestPointSize = 8.0;
 
 }  // namespace orvandex

@@ -8,7 +8,12 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <vector>
+#if QT_CONFIG(sessionmanager)
+#include <QGuiApplication>
+#include <QSessionManager>
+#endif
 
 #include "frame/twips.h"
 #include "qt/caption_fit.h"
@@ -89,11 +94,17 @@ Form1::Form1(Form1Dialogs& dialogs, const Env& env, QWidget* parent)
   connect(button(ControlId::kCommand1), &QPushButton::clicked, this,
           [this] { frame_->Command1Click(); });
   connect(button(ControlId::kCommand2), &QPushButton::clicked, this,
-          [this] { frame_->Command2Click(); });
+          [this] { RunCommand(&CommandFrame::Command2Click); });
   connect(button(ControlId::kCommand3), &QPushButton::clicked, this,
-          [this] { frame_->Command3Click(); });
+          [this] { RunCommand(&CommandFrame::Command3Click); });
   connect(Box(ControlId::kText2), &QLineEdit::textChanged, this,
           [this](const QString& text) { frame_->Text2Change(text.toStdU16String()); });
+#if QT_CONFIG(sessionmanager)
+  // The session ends (log-off, shutdown): a command that runs stops as at a close, and the
+  // session goes on only once it has ended.
+  connect(qApp, &QGuiApplication::commitDataRequest, this,
+          [this](QSessionManager&) { frame_->SessionEnd(); });
+#endif
 }
 
 Form1::~Form1() = default;
@@ -117,7 +128,29 @@ void Form1::ShowStatus(std::u16string_view text) {
 
 void Form1::SetProbeCode(std::u16string_view text) { Label(ControlId::kLabel3)->setText(Q(text)); }
 
+void Form1::RunCommand(void (CommandFrame::*click)()) {
+  ((*frame_).*click)();
+  if (close_after_run_ && frame_->busy() == 0) {
+    close_after_run_ = false;
+    close();
+  }
+}
+
 void Form1::ProcessPendingEvents() { QCoreApplication::processEvents(); }
+
+void Form1::WaitForEvents(std::chrono::milliseconds most) {
+  // A timer of its own ends the wait when no other event comes sooner.
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.start(most);
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// A queued call, which ends the window thread's wait for events; it does nothing itself.
+void Form1::WakeUp() {
+  QMetaObject::invokeMethod(
+      this, [] {}, Qt::QueuedConnection);
+}
 
 std::optional<std::u16string> Form1::ChooseFolder(const std::u16string& start) {
   const std::optional<QString> folder = dialogs_.ChooseFolder(this, Q(start));
@@ -127,8 +160,15 @@ std::optional<std::u16string> Form1::ChooseFolder(const std::u16string& start) {
 
 void Form1::ShowError(std::u16string_view message) { dialogs_.ShowError(this, Q(message)); }
 
+// Closing the window while a command runs stops the run at its next yield, or lets a placing
+// that has begun finish; the window stays, showing "Wait...", until the run has ended.
 void Form1::closeEvent(QCloseEvent* event) {
   frame_->FormClose();
+  if (frame_->busy() == 1) {
+    close_after_run_ = true;
+    event->ignore();
+    return;
+  }
   event->accept();
 }
 

@@ -1,6 +1,6 @@
 // Form1 in Qt: the program's one window on Linux, a view of the command frame. It builds its
 // controls from the form layout, shows what the frame sets and forwards clicks, the probe's
-// changes and the close of the window to it.
+// changes, the close of the window and the end of the session to it.
 #pragma once
 
 #include <QWidget>
@@ -36,6 +36,8 @@ class Form1 : public QWidget, public FormView {
   void ShowStatus(std::u16string_view text) override;
   void SetProbeCode(std::u16string_view text) override;
   void ProcessPendingEvents() override;
+  void WaitForEvents(std::chrono::milliseconds most) override;
+  void WakeUp() override;
   std::optional<std::u16string> ChooseFolder(const std::u16string& start) override;
   void ShowError(std::u16string_view message) override;
 
@@ -46,10 +48,13 @@ class Form1 : public QWidget, public FormView {
   QWidget* Control(ControlId id) const { return controls_[static_cast<size_t>(id)]; }
   QLineEdit* Box(ControlId id) const;
   QLabel* Label(ControlId id) const;
+  // Runs a command through the frame; a close that came during it closes the window now.
+  void RunCommand(void (CommandFrame::*click)());
 
   Form1Dialogs& dialogs_;
   std::array<QWidget*, kControlCount> controls_{};
   std::unique_ptr<CommandFrame> frame_;
+  bool close_after_run_ = false;  // closed while a command ran
 };
 
 }  // namespace orvandex

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -19,8 +22,10 @@
 
 #include "platform/codec.h"
 #include "platform/default_root_folder.h"
+#include "qt/caption_fit.h"
 #include "qt/form1_dialogs.h"
 #include "test_support/film_page.h"
+#include "test_support/held_file_system.h"
 #include "test_support/site_folder.h"
 #include "test_support/temp_folder.h"
 
@@ -28,9 +33,11 @@ namespace orvandex {
 namespace {
 
 using testing::FilmFile;
+using testing::HeldFileSystem;
 using testing::MakeSite;
 using testing::PageBytes;
 using testing::TempFolder;
+using Fault = HeldFileSystem::Fault;
 
 // Answers the window's dialogs as a test tells it and records what was asked.
 class FakeDialogs : public Form1Dialogs {
@@ -52,7 +59,7 @@ const FilmFile kSolaris{"solaris.html", u"Солярис", u"Solaris", u"0"};
 
 class Form1Test : public ::testing::Test {
  protected:
-  Form1Test() : form_(dialogs_) {
+  Form1Test() : form_(dialogs_, Env{files_, DefaultCollator(), Clock::Default()}) {
     form_.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form_));
   }
@@ -77,12 +84,31 @@ class Form1Test : public ::testing::Test {
     PostHop(actions_, n, std::move(action));
   }
 
+  // Holds the run at the first call of `kind` on a path containing `path_part`; once it is
+  // held, the window thread, which goes on handling its events, runs `action` and lets the run
+  // go on.
+  void AtHold(Fault kind, std::u16string path_part, std::function<void()> action) {
+    files_.HoldAt(kind, std::move(path_part));
+    ++actions_->pending;
+    auto* poll = new QTimer(&form_);
+    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, action = std::move(action)] {
+      if (!files_.holding()) return;
+      poll->stop();
+      poll->deleteLater();
+      --actions_->pending;
+      action();
+      files_.Release();
+    });
+    poll->start(1);
+  }
+
   void TearDown() override {
-    EXPECT_EQ(actions_->pending, 0) << "an action did not reach its yield";
+    EXPECT_EQ(actions_->pending, 0) << "an action did not reach its yield or hold";
     actions_->live = false;  // hops still queued do nothing now
   }
   void SetRootFolder(const std::u16string& text) { Box("Text1")->setText(Q(text)); }
 
+  HeldFileSystem files_;
   FakeDialogs dialogs_;
   Form1 form_;
 
@@ -193,6 +219,32 @@ TEST_F(Form1Test, EveryCaptionFitsItsControl) {
   EXPECT_LE(metrics.height() + 2 * kFrame, Box("Text1")->height());
 }
 
+TEST_F(Form1Test, FontIsThePlatformsWhereTheCaptionsFitAndNeverBelowEightPoints) {
+  const QFont taken = form_.font();
+  EXPECT_EQ(taken.family(), QApplication::font().family());
+  EXPECT_GE(QFontInfo(taken).pointSizeF(), 8.0);
+  std::vector<const QWidget*> visible;
+  for (const char* name :
+       {"Label1", "Command1", "Text1", "Label2", "Label4", "Command2", "Label5", "Command3"}) {
+    visible.push_back(Find<QWidget>(name));
+  }
+  Label("Label5")->setText("Wait...");  // the longer of the status texts
+  const auto all_fit = [&](const QFont& font) {
+    return std::all_of(visible.begin(), visible.end(),
+                       [&](const QWidget* control) { return CaptionFits(*control, font); });
+  };
+  EXPECT_TRUE(all_fit(taken));
+  // Smaller than the platform's font only where a caption would not fit half a point larger.
+  const double platform = QApplication::font().pointSizeF();
+  if (taken.pointSizeF() < platform) {
+    QFont larger = taken;
+    larger.setPointSizeF(taken.pointSizeF() + 0.5);
+    EXPECT_FALSE(all_fit(larger));
+  } else {
+    EXPECT_DOUBLE_EQ(taken.pointSizeF(), std::max(platform, 8.0));
+  }
+}
+
 TEST_F(Form1Test, FocusStartsOnSelectAndTabFollowsTheFocusOrder) {
   EXPECT_EQ(form_.focusWidget(), Button("Command1"));
   std::vector<QString> order;
@@ -268,17 +320,76 @@ TEST_F(Form1Test, FailedCommandShowsItsMessageBox) {
       << dialogs_.errors[0].toStdString();
 }
 
-TEST_F(Form1Test, ClosingTheWindowDuringARunStopsItAndKeepsNothing) {
-  TempFolder site;
-  MakeSite(site, {kSolaris, {"stalker.html", u"Stalker", u"Сталкер", u"1"}});
-  const std::string before = site.Snapshot();
-  SetRootFolder(site.root());
-  AtYield(2, [&] { form_.close(); });
-  Button("Command2")->click();
-  EXPECT_FALSE(form_.isVisible());
-  EXPECT_TRUE(dialogs_.errors.empty());
-  EXPECT_EQ(site.Snapshot(), before);
-  EXPECT_EQ(form_.frame().busy(), 0);
+// Where a run may be held: at each stage the window goes on handling its events.
+struct HeldRun {
+  const char* button;
+  Fault kind;
+  std::u16string path_part;
+  const char* stage;
+};
+
+const HeldRun kStagesOfARun[] = {
+    {"Command2", Fault::kRead, u"stalker.html", "reading the film pages"},
+    {"Command2", Fault::kCreate, u"0_18_s.html", "writing the letter pages"},
+    {"Command2", Fault::kPlace, u"directors.html", "placing the pages"},
+    {"Command3", Fault::kRead, u"stalker.html", "reading the film pages"},
+    {"Command3", Fault::kPlace, u"search.txt", "placing the search file"},
+};
+
+const char* PageOf(const HeldRun& run) {
+  return std::string_view(run.button) == "Command2" ? "index.html" : "search.txt";
+}
+
+const FilmFile kStalker{"stalker.html", u"Stalker", u"Сталкер", u"1"};
+
+TEST_F(Form1Test, WindowHandlesItsEventsAtEachStageOfARun) {
+  for (const HeldRun& c : kStagesOfARun) {
+    SCOPED_TRACE(c.stage);
+    TempFolder site;
+    MakeSite(site, {kSolaris, kStalker});
+    SetRootFolder(site.root());
+    QString status_while_held;
+    bool repainted = false;
+    AtHold(c.kind, c.path_part, [&] {
+      status_while_held = Status();
+      form_.repaint();
+      repainted = true;
+    });
+    Button(c.button)->click();
+    EXPECT_TRUE(repainted);
+    EXPECT_EQ(status_while_held, "Wait...");
+    EXPECT_TRUE(site.Exists(PageOf(c)));
+    EXPECT_TRUE(dialogs_.errors.empty());
+    EXPECT_EQ(Status(), "Redy");
+  }
+}
+
+// A close during the run: the window stays until the run has ended, then goes. Before the
+// placing the run keeps nothing; once the placing has begun it is finished.
+TEST_F(Form1Test, ClosingTheWindowDuringARunLetsItEndFirst) {
+  for (const HeldRun& c : kStagesOfARun) {
+    SCOPED_TRACE(c.stage);
+    TempFolder site;
+    MakeSite(site, {kSolaris, kStalker});
+    const std::string before = site.Snapshot();
+    form_.show();
+    SetRootFolder(site.root());
+    bool stayed = false;
+    AtHold(c.kind, c.path_part, [&] {
+      form_.close();
+      stayed = form_.isVisible();
+    });
+    Button(c.button)->click();
+    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(form_.isVisible());
+    EXPECT_TRUE(dialogs_.errors.empty());
+    if (c.kind == Fault::kPlace) {
+      EXPECT_TRUE(site.Exists(PageOf(c)));
+    } else {
+      EXPECT_EQ(site.Snapshot(), before);
+    }
+    EXPECT_EQ(form_.frame().busy(), 0);
+  }
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ constexpr wchar_t kWindowClass[] = L"OrvandexForm1";
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 constexpr int kFirstControlId = 100;
+// What the system's screen for a log-off or a shutdown says while the window holds it up.
+constexpr wchar_t kSessionEndReason[] =
+    L"Orvandex is ending its command: the site keeps all of its pages or none.";
 
 int IdOf(ControlId id) { return kFirstControlId + static_cast<int>(id); }
 
@@ -37,9 +40,22 @@ DWORD StyleOf(const ControlLayout& layout) {
       style |= (layout.style == ControlStyle::kStatus ? SS_CENTER : SS_LEFT) | SS_NOPREFIX;
       break;
     case ControlKind::kButton: style |= BS_PUSHBUTTON | WS_TABSTOP; break;
-    case ControlKind::kTextBox: style |= WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP; break;
+    // The border is the sunken edge of WS_EX_CLIENTEDGE alone.
+    case ControlKind::kTextBox: style |= ES_AUTOHSCROLL | WS_TABSTOP; break;
   }
   return style;
+}
+
+DWORD ExStyleOf(const ControlLayout& layout) {
+  return layout.kind == ControlKind::kTextBox ? WS_EX_CLIENTEDGE : 0;
+}
+
+// The size of the whole window whose client area holds the form at `dots_per_inch`.
+SIZE WindowSizeAt(UINT dots_per_inch) {
+  RECT frame = {0, 0, TwipsToPixels(kClientWidthTwips, dots_per_inch),
+                TwipsToPixels(kClientHeightTwips, dots_per_inch)};
+  AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, kWindowExStyle, dots_per_inch);
+  return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 std::u16string TextOf(HWND control) {
@@ -68,7 +84,7 @@ void RegisterWindowClass() {
 }  // namespace
 
 Form1::Form1(Form1Dialogs& dialogs, bool ends_program, const Env& env)
-    : dialogs_(dialogs), ends_program_(ends_program) {
+    : dialogs_(dialogs), ends_program_(ends_program), thread_(GetCurrentThreadId()) {
   RegisterWindowClass();
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   window_ =
@@ -78,16 +94,20 @@ Form1::Form1(Form1Dialogs& dialogs, bool ends_program, const Env& env)
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Form1::WindowProcedure));
   for (const ControlLayout& layout : kFormControls) {
     controls_[static_cast<size_t>(layout.id)] = CreateWindowExW(
-        layout.kind == ControlKind::kTextBox ? WS_EX_CLIENTEDGE : 0, ClassOf(layout.kind),
-        Wide(layout.caption).c_str(), StyleOf(layout), 0, 0, 0, 0, window_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(layout.id))), instance, nullptr);
+        ExStyleOf(layout), ClassOf(layout.kind), Wide(layout.caption).c_str(), StyleOf(layout), 0,
+        0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(layout.id))), instance,
+        nullptr);
   }
   // The Tab key follows the order of the controls among their siblings.
   for (size_t k = 1; k < kTabOrder.size(); ++k) {
     SetWindowPos(Control(kTabOrder[k]), Control(kTabOrder[k - 1]), 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
-  Lay(GetDpiForWindow(window_));
+  const UINT dots_per_inch = GetDpiForWindow(window_);
+  const SIZE size = WindowSizeAt(dots_per_inch);
+  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  LayControls(dots_per_inch);
   frame_ = std::make_unique<CommandFrame>(*this, env);
   ShowWindow(window_, SW_SHOW);
   SetFocus(Control(kTabOrder[0]));
@@ -101,12 +121,8 @@ Form1::~Form1() {
   if (font_ != nullptr) DeleteObject(font_);
 }
 
-void Form1::Lay(UINT dots_per_inch) {
+void Form1::LayControls(UINT dots_per_inch) {
   const auto px = [dots_per_inch](int twips) { return TwipsToPixels(twips, dots_per_inch); };
-  RECT frame = {0, 0, px(kClientWidthTwips), px(kClientHeightTwips)};
-  AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, kWindowExStyle, dots_per_inch);
-  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   std::vector<PlacedControl> visible;
   for (const ControlLayout& layout : kFormControls) {
     const HWND control = Control(layout.id);
@@ -157,7 +173,29 @@ LRESULT Form1::Handle(UINT message, WPARAM w, LPARAM l) {
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_ACTIVECAPTION));
       }
       break;
-    case WM_DPICHANGED: Lay(HIWORD(w)); return 0;
+    case WM_ACTIVATE: OnActivate(LOWORD(w) != WA_INACTIVE); return 0;
+    case WM_SETFOCUS:
+      // The window itself takes no keys: the focus goes on to the control that had it.
+      OnActivate(true);
+      return 0;
+    case WM_GETDPISCALEDSIZE:
+      // The size the window takes at the new resolution, so that the system suggests it.
+      *reinterpret_cast<SIZE*>(l) = WindowSizeAt(static_cast<UINT>(w));
+      return TRUE;
+    case WM_DPICHANGED: {
+      // The window takes the rectangle that the system suggests, so it stays under the pointer
+      // when it is dragged to a screen of another resolution.
+      const RECT& suggested = *reinterpret_cast<const RECT*>(l);
+      SetWindowPos(window_, nullptr, suggested.left, suggested.top,
+                   suggested.right - suggested.left, suggested.bottom - suggested.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      LayControls(HIWORD(w));
+      return 0;
+    }
+    case WM_QUERYENDSESSION: OnSessionEnd(); return TRUE;
+    case WM_ENDSESSION:
+      if (w) OnSessionEnd();
+      return 0;
     case WM_CLOSE: OnClose(); return 0;
     case WM_DESTROY:
       window_ = nullptr;
@@ -179,16 +217,33 @@ void Form1::OnCommand(int control_id, int notification) {
   if (destroy_after_run_ && frame_->busy() == 0 && window_ != nullptr) DestroyWindow(window_);
 }
 
-// Closing the window while a command runs stops the run at the yield that delivers the close;
-// the window goes once the run has ended.
+// Closing the window while a command runs stops the run at its next yield, or lets a placing
+// that has begun finish; the window stays, showing "Wait...", until the run has ended.
 void Form1::OnClose() {
   frame_->FormClose();
   if (frame_->busy() == 1) {
     destroy_after_run_ = true;
-    ShowWindow(window_, SW_HIDE);
     return;
   }
   DestroyWindow(window_);
+}
+
+void Form1::OnSessionEnd() {
+  if (!frame_ || frame_->busy() == 0) return;
+  ShutdownBlockReasonCreate(window_, kSessionEndReason);
+  frame_->SessionEnd();
+  ShutdownBlockReasonDestroy(window_);
+}
+
+// As a dialog box does: the control that had the focus when the window was left gets it back
+// when the window is activated again (after another program, or after the error box).
+void Form1::OnActivate(bool active) {
+  if (!active) {
+    const HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(window_, focus)) focus_ = focus;
+    return;
+  }
+  SetFocus(focus_ != nullptr && IsWindow(focus_) ? focus_ : Control(kTabOrder[0]));
 }
 
 std::u16string Form1::RootFolderText() const { return TextOf(Control(ControlId::kText1)); }
@@ -218,6 +273,14 @@ void Form1::ProcessPendingEvents() {
     Dispatch(message);
   }
 }
+
+void Form1::WaitForEvents(std::chrono::milliseconds most) {
+  MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(most.count()), QS_ALLINPUT,
+                              MWMO_INPUTAVAILABLE);
+  ProcessPendingEvents();
+}
+
+void Form1::WakeUp() { PostThreadMessageW(thread_, WM_NULL, 0, 0); }
 
 std::optional<std::u16string> Form1::ChooseFolder(const std::u16string& start) {
   return dialogs_.ChooseFolder(window_, start);

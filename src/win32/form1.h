@@ -1,6 +1,7 @@
 // Form1 in Win32: the program's one window on Windows, a view of the command frame. It builds
 // its controls from the form layout at the window's resolution, shows what the frame sets and
-// forwards clicks, the probe's changes and the close of the window to it.
+// forwards clicks, the probe's changes, the close of the window and the end of the session to
+// it. It gives the focus back to the control that had it when the window is activated again.
 #pragma once
 
 #include <array>
@@ -38,6 +39,8 @@ class Form1 : public FormView {
   void ShowStatus(std::u16string_view text) override;
   void SetProbeCode(std::u16string_view text) override;
   void ProcessPendingEvents() override;
+  void WaitForEvents(std::chrono::milliseconds most) override;
+  void WakeUp() override;
   std::optional<std::u16string> ChooseFolder(const std::u16string& start) override;
   void ShowError(std::u16string_view message) override;
 
@@ -46,17 +49,23 @@ class Form1 : public FormView {
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   void OnCommand(int control_id, int notification);
   void OnClose();
-  // Places the window and its controls, and picks the font, at `dots_per_inch`.
-  void Lay(UINT dots_per_inch);
+  // The user logs off or the system shuts down: a command that runs stops as at a close, and
+  // this returns when it has ended.
+  void OnSessionEnd();
+  void OnActivate(bool active);
+  // Places the controls, and picks the font, at `dots_per_inch`.
+  void LayControls(UINT dots_per_inch);
   // Passes a message to the window's keyboard handling (Tab between the controls) or on.
   void Dispatch(MSG& message);
 
   Form1Dialogs& dialogs_;
   bool ends_program_;
+  DWORD thread_;  // the window thread
   HWND window_ = nullptr;
   std::array<HWND, kControlCount> controls_{};
   HFONT font_ = nullptr;
   std::unique_ptr<CommandFrame> frame_;
+  HWND focus_ = nullptr;            // the control that had the focus when the window was left
   bool destroy_after_run_ = false;  // closed while a command ran
 };
 
