@@ -12,12 +12,12 @@
 namespace orvandex {
 namespace {
 
-using testing::DirectorLine;
-using testing::GenreLine;
-using testing::MemoryFile;
-using testing::PageBytes;
-using testing::QualityLine;
-using testing::TitleLine;
+using test_support::DirectorLine;
+using test_support::GenreLine;
+using test_support::MemoryFile;
+using test_support::PageBytes;
+using test_support::QualityLine;
+using test_support::TitleLine;
 
 const Collator& Root() {
   static const std::unique_ptr<Collator> collator = Collator::ForLocale("");

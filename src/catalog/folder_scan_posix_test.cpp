@@ -12,7 +12,7 @@
 namespace orvandex {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempFolder;
 
 TEST(FolderScanPosixTest, LeavesOutHiddenFilesAndLinksThatLeadToNoFile) {
   TempFolder site;

@@ -12,7 +12,7 @@
 namespace orvandex {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempFolder;
 
 std::vector<std::string> FileNames(const FilmTable& films) {
   std::vector<std::string> names;

@@ -16,8 +16,8 @@
 namespace orvandex {
 namespace {
 
-using testing::MemoryFile;
-using testing::TempFolder;
+using test_support::MemoryFile;
+using test_support::TempFolder;
 
 const Collator& Root() {
   static const std::unique_ptr<Collator> collator = Collator::ForLocale("");

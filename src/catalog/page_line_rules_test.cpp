@@ -11,11 +11,11 @@
 namespace orvandex {
 namespace {
 
-using testing::DirectorLine;
-using testing::GenreLine;
-using testing::QualityLine;
-using testing::SecondTitleLine;
-using testing::TitleLine;
+using test_support::DirectorLine;
+using test_support::GenreLine;
+using test_support::QualityLine;
+using test_support::SecondTitleLine;
+using test_support::TitleLine;
 
 const Collator& Root() {
   static const std::unique_ptr<Collator> collator = Collator::ForLocale("");

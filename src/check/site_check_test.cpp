@@ -20,14 +20,14 @@
 namespace orvandex {
 namespace {
 
-using testing::DirectorLine;
-using testing::FaultyFileSystem;
-using testing::GenreLine;
-using testing::PageBytes;
-using testing::QualityLine;
-using testing::SecondTitleLine;
-using testing::TempFolder;
-using testing::TitleLine;
+using test_support::DirectorLine;
+using test_support::FaultyFileSystem;
+using test_support::GenreLine;
+using test_support::PageBytes;
+using test_support::QualityLine;
+using test_support::SecondTitleLine;
+using test_support::TempFolder;
+using test_support::TitleLine;
 
 namespace fs = std::filesystem;
 

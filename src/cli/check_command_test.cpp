@@ -14,14 +14,14 @@
 namespace orvandex {
 namespace {
 
-using testing::DirectorLine;
-using testing::GenreLine;
-using testing::PageBytes;
-using testing::ProgramOutcome;
-using testing::QualityLine;
-using testing::RunProgram;
-using testing::TempFolder;
-using testing::TitleLine;
+using test_support::DirectorLine;
+using test_support::GenreLine;
+using test_support::PageBytes;
+using test_support::ProgramOutcome;
+using test_support::QualityLine;
+using test_support::RunProgram;
+using test_support::TempFolder;
+using test_support::TitleLine;
 
 class CheckCommandTest : public ::testing::Test {
  protected:

@@ -16,13 +16,13 @@
 namespace orvandex {
 namespace {
 
-using testing::DirectorLine;
-using testing::PageBytes;
-using testing::ProgramOutcome;
-using testing::QualityLine;
-using testing::RunProgram;
-using testing::TempFolder;
-using testing::TitleLine;
+using test_support::DirectorLine;
+using test_support::PageBytes;
+using test_support::ProgramOutcome;
+using test_support::QualityLine;
+using test_support::RunProgram;
+using test_support::TempFolder;
+using test_support::TitleLine;
 
 namespace fs = std::filesystem;
 

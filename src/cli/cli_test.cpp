@@ -15,12 +15,12 @@
 namespace orvandex {
 namespace {
 
-using testing::PageBytes;
-using testing::ProgramOutcome;
-using testing::QualityLine;
-using testing::RunProgram;
-using testing::TempFolder;
-using testing::TitleLine;
+using test_support::PageBytes;
+using test_support::ProgramOutcome;
+using test_support::QualityLine;
+using test_support::RunProgram;
+using test_support::TempFolder;
+using test_support::TitleLine;
 
 // Runs the program in `scratch` with the blank-separated words of `arguments`.
 ProgramOutcome RunCli(const std::string& arguments, const TempFolder& scratch) {

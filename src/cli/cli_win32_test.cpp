@@ -20,12 +20,12 @@ namespace orvandex {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::HeldOpenFile;
-using testing::PageBytes;
-using testing::ProgramOutcome;
-using testing::QualityLine;
-using testing::TempFolder;
-using testing::TitleLine;
+using test_support::HeldOpenFile;
+using test_support::PageBytes;
+using test_support::ProgramOutcome;
+using test_support::QualityLine;
+using test_support::TempFolder;
+using test_support::TitleLine;
 
 // The home page's date stays the same from one run to the next.
 const std::vector<std::string> kFixedDate = {"SOURCE_DATE_EPOCH=1167609600"};
@@ -40,7 +40,7 @@ class CliWin32Test : public ::testing::Test {
   }
 
   ProgramOutcome Run(const std::vector<std::string>& words) const {
-    return testing::RunProgram(ORVANDEX_CLI_PATH, words, scratch_.path(), kFixedDate);
+    return test_support::RunProgram(ORVANDEX_CLI_PATH, words, scratch_.path(), kFixedDate);
   }
   // The site's folder as the program names it, with its final separator.
   std::string Site() const { return Utf8(scratch_.root()) + "site\\"; }

@@ -11,7 +11,7 @@
 namespace orvandex {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempFolder;
 
 class ExampleSiteTest : public ::testing::Test {
  protected:
@@ -29,8 +29,9 @@ class ExampleSiteTest : public ::testing::Test {
 
   int Run(const std::string& command) {
     const std::u8string site = (scratch_.path() / "site").u8string();
-    return testing::RunProgram(ORVANDEX_CLI_PATH, {command, std::string(site.begin(), site.end())},
-                               scratch_.path(), {"SOURCE_DATE_EPOCH=1167609600"})
+    return test_support::RunProgram(ORVANDEX_CLI_PATH,
+                                    {command, std::string(site.begin(), site.end())},
+                                    scratch_.path(), {"SOURCE_DATE_EPOCH=1167609600"})
         .status;
   }
 

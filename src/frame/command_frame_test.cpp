@@ -23,11 +23,11 @@
 namespace orvandex {
 namespace {
 
-using testing::FilmFile;
-using testing::HeldFileSystem;
-using testing::MakeSite;
-using testing::PageBytes;
-using testing::TempFolder;
+using test_support::FilmFile;
+using test_support::HeldFileSystem;
+using test_support::MakeSite;
+using test_support::PageBytes;
+using test_support::TempFolder;
 using Fault = HeldFileSystem::Fault;
 using SteadyClock = std::chrono::steady_clock;
 
@@ -115,11 +115,12 @@ void MakeCatalogue(const TempFolder& site, int count) {
   for (int i = 0; i < count; ++i) {
     const std::u16string n = Utf16(std::to_string(i));
     const std::u16string title = std::u16string(1, static_cast<char16_t>(u'А' + i % 32)) + n;
-    site.Write("files/film_" + std::to_string(i) + ".html",
-               PageBytes({testing::TitleLine(title), testing::SecondTitleLine(u"Second " + n),
-                          testing::QualityLine(i % 7 == 0 ? u"0" : u"1"),
-                          testing::DirectorLine(u"Режиссёр " + Utf16(std::to_string(i % 120))),
-                          testing::GenreLine(u"Жанр " + Utf16(std::to_string(i % 20)))}));
+    site.Write(
+        "files/film_" + std::to_string(i) + ".html",
+        PageBytes({test_support::TitleLine(title), test_support::SecondTitleLine(u"Second " + n),
+                   test_support::QualityLine(i % 7 == 0 ? u"0" : u"1"),
+                   test_support::DirectorLine(u"Режиссёр " + Utf16(std::to_string(i % 120))),
+                   test_support::GenreLine(u"Жанр " + Utf16(std::to_string(i % 20)))}));
   }
 }
 

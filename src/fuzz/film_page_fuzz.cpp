@@ -22,7 +22,7 @@ namespace {
 
 using orvandex::FilmPageFields;
 using orvandex::SearchPageFields;
-using orvandex::testing::MemoryFile;
+using orvandex::test_support::MemoryFile;
 
 }  // namespace
 

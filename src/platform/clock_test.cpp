@@ -11,7 +11,7 @@ namespace orvandex {
 namespace {
 
 // Sets (or, for nullptr, unsets) SOURCE_DATE_EPOCH and restores it afterwards.
-class ScopedSourceDateEpoch : public testing::ScopedEnvironmentVariable {
+class ScopedSourceDateEpoch : public test_support::ScopedEnvironmentVariable {
  public:
   explicit ScopedSourceDateEpoch(const char* value)
       : ScopedEnvironmentVariable("SOURCE_DATE_EPOCH", value) {}

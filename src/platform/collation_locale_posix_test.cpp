@@ -9,7 +9,7 @@
 namespace orvandex {
 namespace {
 
-using ScopedVariable = testing::ScopedEnvironmentVariable;
+using ScopedVariable = test_support::ScopedEnvironmentVariable;
 
 TEST(CollationLocaleTest, ReadsTheLocaleVariables) {
   struct Case {

@@ -11,7 +11,7 @@ namespace orvandex {
 namespace {
 
 // Sets $HOME for one test and puts the old value back afterwards.
-class HomeVariable : public testing::ScopedEnvironmentVariable {
+class HomeVariable : public test_support::ScopedEnvironmentVariable {
  public:
   explicit HomeVariable(const char* value) : ScopedEnvironmentVariable("HOME", value) {}
 };

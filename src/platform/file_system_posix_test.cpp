@@ -20,10 +20,10 @@
 namespace orvandex {
 namespace {
 
-using testing::OrdinaryFilesIn;
+using test_support::OrdinaryFilesIn;
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
+using test_support::TempFolder;
 
 // The message of the Error that `action` throws, or "" when it throws none.
 template <typename Action>

@@ -22,9 +22,9 @@
 namespace orvandex {
 namespace {
 
-using testing::HeldOpenFile;
-using testing::OrdinaryFilesIn;
-using testing::TempFolder;
+using test_support::HeldOpenFile;
+using test_support::OrdinaryFilesIn;
+using test_support::TempFolder;
 
 class FileSystemWin32Test : public ::testing::Test {
  protected:

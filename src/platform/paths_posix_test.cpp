@@ -34,7 +34,7 @@ class CurrentFolder {
 };
 
 TEST(PathsTest, AbsolutePathIsMadeAgainstTheCurrentFolder) {
-  testing::TempFolder temp;
+  test_support::TempFolder temp;
   temp.MakeFolder("site");
   CurrentFolder in(temp.path());
   const std::u16string cwd = AbsolutePath(u"");

@@ -18,8 +18,8 @@
 namespace orvandex {
 namespace {
 
-using testing::HeldOpenFile;
-using testing::TempFolder;
+using test_support::HeldOpenFile;
+using test_support::TempFolder;
 using Placed = FileSystem::Placed;
 
 // Moves the old file to the backup name, as the replace call does first, then fails with

@@ -13,7 +13,7 @@
 namespace orvandex {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempFolder;
 
 // A page in the index folder, as a path relative to the root in the platform's form.
 std::u16string InIndexes(std::u16string_view name) {

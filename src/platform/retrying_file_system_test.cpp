@@ -21,8 +21,8 @@ namespace orvandex {
 namespace {
 
 using std::chrono::milliseconds;
-using testing::FaultyFileSystem;
-using testing::TempFolder;
+using test_support::FaultyFileSystem;
+using test_support::TempFolder;
 using Fault = FaultyFileSystem::Fault;
 
 // The pauses a file system asked for, without sleeping.

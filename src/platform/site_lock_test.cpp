@@ -13,7 +13,7 @@
 namespace orvandex {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempFolder;
 
 // A run that only reads takes no lock where there is no lock file, whether or not its folder
 // exists (a missing site is for the run itself to report).

@@ -13,8 +13,8 @@
 namespace orvandex {
 namespace {
 
-using testing::FaultyFileSystem;
-using testing::TempFolder;
+using test_support::FaultyFileSystem;
+using test_support::TempFolder;
 using Fault = FaultyFileSystem::Fault;
 
 class StagedOutputTest : public ::testing::Test {

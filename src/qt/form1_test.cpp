@@ -32,11 +32,11 @@
 namespace orvandex {
 namespace {
 
-using testing::FilmFile;
-using testing::HeldFileSystem;
-using testing::MakeSite;
-using testing::PageBytes;
-using testing::TempFolder;
+using test_support::FilmFile;
+using test_support::HeldFileSystem;
+using test_support::MakeSite;
+using test_support::PageBytes;
+using test_support::TempFolder;
 using Fault = HeldFileSystem::Fault;
 
 // Answers the window's dialogs as a test tells it and records what was asked.

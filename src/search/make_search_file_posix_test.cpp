@@ -12,10 +12,10 @@
 namespace orvandex {
 namespace {
 
-using testing::PageBytes;
-using testing::QualityLine;
-using testing::TempFolder;
-using testing::TitleLine;
+using test_support::PageBytes;
+using test_support::QualityLine;
+using test_support::TempFolder;
+using test_support::TitleLine;
 
 TEST(MakeSearchFilePosixTest, UnreadablePageOnDiskNamesThePageAndTheReason) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";

@@ -14,12 +14,12 @@
 namespace orvandex {
 namespace {
 
-using testing::FaultyFileSystem;
-using testing::PageBytes;
-using testing::QualityLine;
-using testing::SecondTitleLine;
-using testing::TempFolder;
-using testing::TitleLine;
+using test_support::FaultyFileSystem;
+using test_support::PageBytes;
+using test_support::QualityLine;
+using test_support::SecondTitleLine;
+using test_support::TempFolder;
+using test_support::TitleLine;
 
 class MakeSearchFileTest : public ::testing::Test {
  protected:

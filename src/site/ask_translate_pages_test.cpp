@@ -10,13 +10,13 @@
 namespace orvandex {
 namespace {
 
-using testing::kBackLink;
-using testing::kCloseLine;
-using testing::Link;
-using testing::QualityLine;
-using testing::TestSite;
-using testing::TitleHead;
-using testing::TitleLine;
+using test_support::kBackLink;
+using test_support::kCloseLine;
+using test_support::Link;
+using test_support::QualityLine;
+using test_support::TestSite;
+using test_support::TitleHead;
+using test_support::TitleLine;
 
 const std::string kSoughtHeading =
     TitleHead("Ask") + kBackLink +
@@ -26,7 +26,7 @@ const std::string kUntranslatedHeading =
     "<font size=\"2\"><strong> БЕЗ ПЕРЕВОДА</strong></font><p><font size=\"2\"></p><p>";
 
 std::vector<std::string> Page(const std::string& heading, std::vector<std::string> films) {
-  std::vector<std::string> lines = {"<html><head>", testing::kMetaLine, heading};
+  std::vector<std::string> lines = {"<html><head>", test_support::kMetaLine, heading};
   lines.insert(lines.end(), films.begin(), films.end());
   lines.push_back(kCloseLine);
   return lines;

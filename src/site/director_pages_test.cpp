@@ -11,14 +11,14 @@
 namespace orvandex {
 namespace {
 
-using testing::DirectorLine;
-using testing::GenreLine;
-using testing::kBackLink;
-using testing::kFontCloseLine;
-using testing::Link;
-using testing::TestSite;
-using testing::TitleHead;
-using testing::TitleLine;
+using test_support::DirectorLine;
+using test_support::GenreLine;
+using test_support::kBackLink;
+using test_support::kFontCloseLine;
+using test_support::Link;
+using test_support::TestSite;
+using test_support::TitleHead;
+using test_support::TitleLine;
 
 constexpr size_t kSummaryHeadLines = 34;  // frame, heading, 30 letter links, anchor 0
 
@@ -54,13 +54,13 @@ TEST(DirectorPagesTest, PagesListTheFilmsOfEachDirectorIgnoringCase) {
 
   EXPECT_EQ(site.Lines("indexes/0_0.html"),
             (std::vector<std::string>{
-                "<html><head>", testing::kMetaLine, TitleHead("Director 0") + kBackLink,
+                "<html><head>", test_support::kMetaLine, TitleHead("Director 0") + kBackLink,
                 " Режиссер: <strong>Андрей Тарковский</strong><font size=\"2\"><p>",
                 Link("f1.html", "СОЛЯРИС"), Link("f2.html", "зеркало"), Link("f3.html", ""),
                 kFontCloseLine}));
   EXPECT_EQ(site.Lines("indexes/0_1.html"),
             (std::vector<std::string>{
-                "<html><head>", testing::kMetaLine, TitleHead("Director 1") + kBackLink,
+                "<html><head>", test_support::kMetaLine, TitleHead("Director 1") + kBackLink,
                 " Режиссер: <strong>Никита Михалков</strong><font size=\"2\"><p>",
                 Link("f4.html", "Сибирский цирюльник"), kFontCloseLine}));
   EXPECT_FALSE(site.folder().Exists("indexes/0_2.html"));

@@ -20,14 +20,14 @@
 namespace orvandex {
 namespace {
 
-using testing::AddSmallCatalogue;
-using testing::DirectorLine;
-using testing::FaultyFileSystem;
-using testing::GenreLine;
-using testing::NavigationOf;
-using testing::OwnFilesInSite;
-using testing::TestSite;
-using testing::TitleLine;
+using test_support::AddSmallCatalogue;
+using test_support::DirectorLine;
+using test_support::FaultyFileSystem;
+using test_support::GenreLine;
+using test_support::NavigationOf;
+using test_support::OwnFilesInSite;
+using test_support::TestSite;
+using test_support::TitleLine;
 using Fault = FaultyFileSystem::Fault;
 
 // The catalogue of AddSmallCatalogue in its later versions: 1 is the catalogue itself.

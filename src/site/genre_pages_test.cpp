@@ -10,14 +10,14 @@
 namespace orvandex {
 namespace {
 
-using testing::GenreLine;
-using testing::kBackLink;
-using testing::kCloseLine;
-using testing::kFontCloseLine;
-using testing::Link;
-using testing::TestSite;
-using testing::TitleHead;
-using testing::TitleLine;
+using test_support::GenreLine;
+using test_support::kBackLink;
+using test_support::kCloseLine;
+using test_support::kFontCloseLine;
+using test_support::Link;
+using test_support::TestSite;
+using test_support::TitleHead;
+using test_support::TitleLine;
 
 const std::string kSummaryHeading =
     TitleHead("Genere") + kBackLink +
@@ -37,18 +37,18 @@ TEST(GenrePagesTest, PagesListTheFilmsOfEachGenreIgnoringCase) {
   site.Run();
 
   EXPECT_EQ(site.Lines("indexes/genere.html"),
-            (std::vector<std::string>{"<html><head>", testing::kMetaLine, kSummaryHeading,
+            (std::vector<std::string>{"<html><head>", test_support::kMetaLine, kSummaryHeading,
                                       SummaryEntry(0, "Драма", 2), SummaryEntry(1, "фантастика", 2),
                                       kCloseLine}));
   EXPECT_EQ(site.Lines("indexes/000_0.html"),
             (std::vector<std::string>{
-                "<html><head>", testing::kMetaLine, TitleHead("Genere 0") + kBackLink,
+                "<html><head>", test_support::kMetaLine, TitleHead("Genere 0") + kBackLink,
                 " Жанр: <strong>Драма</strong><font size=\"2\"><p>", Link("f2.html", "ЗЕРКАЛО"),
                 Link("f3.html", ""), kFontCloseLine}));
   // The entry shown is the genre read last, since it is one of the equal ones.
   EXPECT_EQ(site.Lines("indexes/000_1.html"),
             (std::vector<std::string>{
-                "<html><head>", testing::kMetaLine, TitleHead("Genere 1") + kBackLink,
+                "<html><head>", test_support::kMetaLine, TitleHead("Genere 1") + kBackLink,
                 " Жанр: <strong>фантастика</strong><font size=\"2\"><p>",
                 Link("f1.html", "СОЛЯРИС"), Link("f4.html", "Сталкер"), kFontCloseLine}));
   EXPECT_FALSE(site.folder().Exists("indexes/000_2.html"));
@@ -58,9 +58,9 @@ TEST(GenrePagesTest, NoGenreGivesTheSummaryHeadAndCloseOnly) {
   TestSite site;
   site.AddFilm("f1.html", {TitleLine(u"БЕЗ ЖАНРА")});
   site.Run();
-  EXPECT_EQ(
-      site.Lines("indexes/genere.html"),
-      (std::vector<std::string>{"<html><head>", testing::kMetaLine, kSummaryHeading, kCloseLine}));
+  EXPECT_EQ(site.Lines("indexes/genere.html"),
+            (std::vector<std::string>{"<html><head>", test_support::kMetaLine, kSummaryHeading,
+                                      kCloseLine}));
   EXPECT_FALSE(site.folder().Exists("indexes/000_0.html"));
 }
 

@@ -10,9 +10,9 @@
 namespace orvandex {
 namespace {
 
-using testing::QualityLine;
-using testing::TestSite;
-using testing::TitleLine;
+using test_support::QualityLine;
+using test_support::TestSite;
+using test_support::TitleLine;
 
 constexpr size_t kHomePageLines = 58;
 
@@ -37,16 +37,16 @@ TEST(HomePageTest, CountsDateAndFixedLines) {
   site.AddFilm("f3.html", {TitleLine(u"ЗеРкАлО"), QualityLine(u"1")});
   site.AddFilm("f4.html", {TitleLine(u"ZARDOZ"), QualityLine(u"D")});
   site.AddFilm("f5.html", {TitleLine(u"АССА")});  // no quality: in the collection
-  site.AddFilm("f6.html", {TitleLine(u"АЭЛИТА"), testing::DirectorLine(u"Протазанов"),
-                           testing::GenreLine(u"Фантастика")});
+  site.AddFilm("f6.html", {TitleLine(u"АЭЛИТА"), test_support::DirectorLine(u"Протазанов"),
+                           test_support::GenreLine(u"Фантастика")});
   // The date of the statistics and the year of the footer are two readings of the clock.
-  site.clock() = testing::FixedClock({CalendarDate{31, 12, 2006}, CalendarDate{1, 1, 2007}});
+  site.clock() = test_support::FixedClock({CalendarDate{31, 12, 2006}, CalendarDate{1, 1, 2007}});
   site.Run();
 
   const auto lines = site.Lines("index.html");
   ASSERT_EQ(lines.size(), kHomePageLines);
   EXPECT_EQ(lines[0], "<html><head>");
-  EXPECT_EQ(lines[1], testing::kMetaLine);
+  EXPECT_EQ(lines[1], test_support::kMetaLine);
   EXPECT_EQ(lines[2],
             "<title>KSD: Dorvetta</title></head><body><font face=\"arial\" size=\"2\">ЧАСТНАЯ "
             "КОЛЛЕКЦИЯ ФИЛЬМОВ КСД.<br>");

@@ -12,13 +12,13 @@
 namespace orvandex {
 namespace {
 
-using testing::AddSmallCatalogue;
-using testing::DirectorLine;
-using testing::GenreLine;
-using testing::OwnFilesInSite;
-using testing::StalledRun;
-using testing::TestSite;
-using testing::TitleLine;
+using test_support::AddSmallCatalogue;
+using test_support::DirectorLine;
+using test_support::GenreLine;
+using test_support::OwnFilesInSite;
+using test_support::StalledRun;
+using test_support::TestSite;
+using test_support::TitleLine;
 
 TEST(InterruptedRunPosixTest, RequestToStopEndsTheRunBeforeItsPlacingOrAfterIt) {
   struct Case {

@@ -21,22 +21,22 @@
 namespace orvandex {
 namespace {
 
-using testing::AddSmallCatalogue;
-using testing::ChildProcess;
-using testing::DirectorLine;
-using testing::FaultyFileSystem;
-using testing::GenreLine;
-using testing::NavigationOf;
-using testing::OwnFilesIn;
-using testing::TempFolder;
-using testing::TestSite;
-using testing::TitleLine;
+using test_support::AddSmallCatalogue;
+using test_support::ChildProcess;
+using test_support::DirectorLine;
+using test_support::FaultyFileSystem;
+using test_support::GenreLine;
+using test_support::NavigationOf;
+using test_support::OwnFilesIn;
+using test_support::TempFolder;
+using test_support::TestSite;
+using test_support::TitleLine;
 
 // A "Make Indexes" run in another process, stopped at `stop`.
-class StalledRun : public testing::StalledRun {
+class StalledRun : public test_support::StalledRun {
  public:
   explicit StalledRun(const TestSite& site, const std::string& stop = "at-last-genre-page")
-      : testing::StalledRun(ORVANDEX_STALLED_RUN_PATH, site.folder().path(), stop) {}
+      : test_support::StalledRun(ORVANDEX_STALLED_RUN_PATH, site.folder().path(), stop) {}
 };
 
 // The catalogue of AddSmallCatalogue with one film more, so that a run has pages to replace.

@@ -10,16 +10,16 @@
 namespace orvandex {
 namespace {
 
-using testing::kBackLink;
-using testing::kCloseLine;
-using testing::Link;
-using testing::TestSite;
-using testing::TitleHead;
-using testing::TitleLine;
+using test_support::kBackLink;
+using test_support::kCloseLine;
+using test_support::Link;
+using test_support::TestSite;
+using test_support::TitleHead;
+using test_support::TitleLine;
 
 std::vector<std::string> LetterPage(const std::string& title, const std::string& heading,
                                     std::vector<std::string> films) {
-  std::vector<std::string> lines = {"<html><head>", testing::kMetaLine,
+  std::vector<std::string> lines = {"<html><head>", test_support::kMetaLine,
                                     TitleHead(title) + kBackLink + "<font size=\"2\"><strong> " +
                                         heading + "</strong><p><font size=\"2\"><p>"};
   lines.insert(lines.end(), films.begin(), films.end());

@@ -9,7 +9,7 @@
 namespace orvandex {
 namespace {
 
-using testing::FailedRunTest;
+using test_support::FailedRunTest;
 
 TEST_F(FailedRunTest, UnreadableFilmPageOnDisk) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";

@@ -16,14 +16,14 @@
 namespace orvandex {
 namespace {
 
-using testing::AddSmallCatalogue;
-using testing::DirectorLine;
-using testing::FailedRunTest;
-using testing::FaultyFileSystem;
-using testing::GenreLine;
-using testing::QualityLine;
-using testing::TestSite;
-using testing::TitleLine;
+using test_support::AddSmallCatalogue;
+using test_support::DirectorLine;
+using test_support::FailedRunTest;
+using test_support::FaultyFileSystem;
+using test_support::GenreLine;
+using test_support::QualityLine;
+using test_support::TestSite;
+using test_support::TitleLine;
 
 const char* const kLetterPages[] = {
     "0_01_symb.html", "0_02_a.html",    "0_03_b.html",  "0_04_v.html",  "0_05_g.html",
@@ -79,10 +79,10 @@ TEST(MakeIndexesTest, EveryPageHasItsFrameAndEveryFilmLineIsAFilmLink) {
     const auto lines = site.Lines("indexes/" + name);
     ASSERT_GE(lines.size(), 4u) << name;
     EXPECT_EQ(lines[0], "<html><head>") << name;
-    EXPECT_EQ(lines[1], testing::kMetaLine) << name;
+    EXPECT_EQ(lines[1], test_support::kMetaLine) << name;
     EXPECT_EQ(lines[2].rfind("<title>Dorvetta - ", 0), 0u) << name;
     EXPECT_EQ(lines.back(),
-              with_extra_font.count(name) ? testing::kFontCloseLine : testing::kCloseLine)
+              with_extra_font.count(name) ? test_support::kFontCloseLine : test_support::kCloseLine)
         << name;
     for (const std::string& line : lines) {
       if (line.find("../files/") == std::string::npos) continue;
@@ -95,8 +95,8 @@ TEST(MakeIndexesTest, EveryPageHasItsFrameAndEveryFilmLineIsAFilmLink) {
   const auto home = site.Lines("index.html");
   EXPECT_EQ(home.size(), 58u);
   EXPECT_EQ(home[0], "<html><head>");
-  EXPECT_EQ(home[1], testing::kMetaLine);
-  EXPECT_EQ(home.back(), testing::kCloseLine);
+  EXPECT_EQ(home[1], test_support::kMetaLine);
+  EXPECT_EQ(home.back(), test_support::kCloseLine);
 }
 
 TEST(MakeIndexesTest, YieldsAfterEachFilmPageAfterEachGenrePageAndBeforeThePlacing) {
@@ -142,7 +142,7 @@ TEST(MakeIndexesTest, SecondRunReplacesPagesAndLeavesHigherNumberedOldOnes) {
   EXPECT_EQ(site.folder().Read("indexes/000_2.html"), old_genre_2);
   const std::string directors = site.folder().Read("indexes/directors.html");
   EXPECT_EQ(directors.find("0_1.html"), std::string::npos);
-  EXPECT_EQ(site.Lines("indexes/0_27_ye.html")[3], testing::Link("g1.html", "ЭКИПАЖ"));
+  EXPECT_EQ(site.Lines("indexes/0_27_ye.html")[3], test_support::Link("g1.html", "ЭКИПАЖ"));
   EXPECT_EQ(site.Lines("indexes/0_18_s.html").size(), 4u);
   // Nothing but the pages themselves is left in the folders.
   EXPECT_EQ(FilesIn(site.folder().path() / "indexes").size(), 4u + 3 + 3 + 30);

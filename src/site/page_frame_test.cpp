@@ -8,11 +8,11 @@
 namespace orvandex {
 namespace {
 
-using testing::kBackLink;
+using test_support::kBackLink;
 
 TEST(PageFrameTest, FixedLines) {
   EXPECT_EQ(Utf8(PageOpenLine()), "<html><head>");
-  EXPECT_EQ(Utf8(MetaLine()), testing::kMetaLine);
+  EXPECT_EQ(Utf8(MetaLine()), test_support::kMetaLine);
   EXPECT_EQ(Utf8(PageCloseLine()), "</font></font></body></html>");
   EXPECT_EQ(Utf8(FontPageCloseLine()), "</font>" + Utf8(PageCloseLine()));
 }

@@ -13,12 +13,12 @@
 namespace orvandex {
 namespace {
 
-using testing::AddSmallCatalogue;
-using testing::DirectorLine;
-using testing::GenreLine;
-using testing::QualityLine;
-using testing::TestSite;
-using testing::TitleLine;
+using test_support::AddSmallCatalogue;
+using test_support::DirectorLine;
+using test_support::GenreLine;
+using test_support::QualityLine;
+using test_support::TestSite;
+using test_support::TitleLine;
 
 namespace fs = std::filesystem;
 

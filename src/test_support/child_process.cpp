@@ -4,7 +4,7 @@
 
 #include "test_support/temp_folder.h"
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 ProgramOutcome RunProgram(const std::filesystem::path& program,
                           const std::vector<std::string>& arguments,
@@ -23,4 +23,4 @@ ProgramOutcome RunProgram(const std::filesystem::path& program,
   return outcome;
 }
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 class ChildProcess {
  public:
@@ -46,4 +46,4 @@ ProgramOutcome RunProgram(const std::filesystem::path& program,
                           const std::filesystem::path& folder,
                           const std::vector<std::string>& environment = {});
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

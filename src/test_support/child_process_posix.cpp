@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 struct ChildProcess::Handle {
   pid_t pid = -1;
@@ -79,4 +79,4 @@ int ChildProcess::Wait() {
   return handle_->status;
 }
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

@@ -8,7 +8,7 @@
 #include "platform/native_path_win32.h"
 #include "platform/windows_api.h"
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 namespace {
 
@@ -118,4 +118,4 @@ int ChildProcess::Wait() {
   return handle_->status;
 }
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 ScopedEnvironmentVariable::ScopedEnvironmentVariable(std::string name, const char* value)
     : name_(std::move(name)) {
@@ -14,4 +14,4 @@ ScopedEnvironmentVariable::~ScopedEnvironmentVariable() {
   SetEnvironmentVariable(name_, old_ ? old_->c_str() : nullptr);
 }
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

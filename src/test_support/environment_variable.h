@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 class ScopedEnvironmentVariable {
  public:
@@ -22,4 +22,4 @@ class ScopedEnvironmentVariable {
 // Sets or unsets a variable of the environment: the platform's part.
 void SetEnvironmentVariable(const std::string& name, const char* value);
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

@@ -2,7 +2,7 @@
 
 #include <stdlib.h>
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 void SetEnvironmentVariable(const std::string& name, const char* value) {
   if (value != nullptr) {
@@ -12,4 +12,4 @@ void SetEnvironmentVariable(const std::string& name, const char* value) {
   }
 }
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

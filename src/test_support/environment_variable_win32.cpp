@@ -2,7 +2,7 @@
 
 #include <stdlib.h>
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 // The C library's own copy of the environment, which getenv reads; an empty value removes the
 // variable.
@@ -10,4 +10,4 @@ void SetEnvironmentVariable(const std::string& name, const char* value) {
   _putenv_s(name.c_str(), value != nullptr ? value : "");
 }
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

@@ -2,7 +2,7 @@
 
 #include "platform/codec.h"
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 namespace {
 
@@ -138,4 +138,4 @@ void FaultyFileSystem::RemoveLeftoverTempFiles(const std::u16string& folder) noe
   inner_.RemoveLeftoverTempFiles(folder);
 }
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

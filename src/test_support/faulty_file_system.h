@@ -12,7 +12,7 @@
 #include "platform/error.h"
 #include "platform/file_system.h"
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 class FaultyFileSystem : public FileSystem {
  public:
@@ -80,4 +80,4 @@ class FaultyFileSystem : public FileSystem {
   std::atomic<bool> fired_{false};
 };
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

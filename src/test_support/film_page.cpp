@@ -2,7 +2,7 @@
 
 #include "platform/codec.h"
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 std::u16string TitleLine(std::u16string_view title) {
   return u"<p><font size=\"4\" color=\"#0000FF\">" + std::u16string(title) + u"</font></p>";
@@ -34,4 +34,4 @@ std::string PageBytes(std::initializer_list<std::u16string_view> lines) {
   return bytes;
 }
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 // `<p><font size="4" color="#0000FF">` title `</font></p>`
 std::u16string TitleLine(std::u16string_view title);
@@ -22,4 +22,4 @@ std::u16string GenreLine(std::u16string_view genre);
 // The lines encoded in Windows-1251, each followed by CR LF.
 std::string PageBytes(std::initializer_list<std::u16string_view> lines);
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

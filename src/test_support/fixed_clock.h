@@ -6,7 +6,7 @@
 
 #include "platform/clock.h"
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 class FixedClock : public Clock {
  public:
@@ -23,4 +23,4 @@ class FixedClock : public Clock {
   size_t reads_ = 0;
 };
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

@@ -1,6 +1,6 @@
 #include "test_support/held_file_system.h"
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 HeldFileSystem::~HeldFileSystem() { Release(); }
 
@@ -58,4 +58,4 @@ FileSystem::Placed HeldFileSystem::PutInPlace(const std::u16string& from, const 
   return FaultyFileSystem::PutInPlace(from, to, backup, old_file);
 }
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

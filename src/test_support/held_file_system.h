@@ -11,7 +11,7 @@
 
 #include "test_support/faulty_file_system.h"
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 class HeldFileSystem : public FaultyFileSystem {
  public:
@@ -50,4 +50,4 @@ class HeldFileSystem : public FaultyFileSystem {
   std::u16string path_part_;
 };
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

@@ -6,7 +6,7 @@
 #include "platform/native_path_win32.h"
 #include "platform/windows_api.h"
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 HeldOpenFile::HeldOpenFile(const std::u16string& path)
     : handle_(CreateFileW(WidePath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -32,4 +32,4 @@ void HeldOpenFile::ReleaseAfter(std::chrono::milliseconds delay) {
   });
 }
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 class HeldOpenFile {
  public:
@@ -27,4 +27,4 @@ class HeldOpenFile {
   std::thread releaser_;
 };
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

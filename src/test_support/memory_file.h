@@ -10,7 +10,7 @@
 
 #include "platform/file_system.h"
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 class MemoryFile : public ReadableFile {
  public:
@@ -31,4 +31,4 @@ class MemoryFile : public ReadableFile {
   size_t pos_ = 0;
 };
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

@@ -7,7 +7,7 @@
 
 #include "platform/file_system.h"
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 // The names of the entries of files.ListEntries(folder) that are ordinary files, in its order.
 inline std::vector<std::u16string> OrdinaryFilesIn(FileSystem& files,
@@ -19,4 +19,4 @@ inline std::vector<std::u16string> OrdinaryFilesIn(FileSystem& files,
   return names;
 }
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

@@ -10,7 +10,7 @@
 
 #include "test_support/temp_folder.h"
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 // The run's own files in `folder` (not below it).
 inline int OwnFilesIn(const std::filesystem::path& folder) {
@@ -45,4 +45,4 @@ inline std::string NavigationOf(const TempFolder& site) {
   return all;
 }
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

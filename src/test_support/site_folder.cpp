@@ -2,7 +2,7 @@
 
 #include "test_support/film_page.h"
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 void MakeSite(const TempFolder& site, std::initializer_list<FilmFile> films) {
   site.MakeFolder("files");
@@ -14,4 +14,4 @@ void MakeSite(const TempFolder& site, std::initializer_list<FilmFile> films) {
   }
 }
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

@@ -7,7 +7,7 @@
 
 #include "test_support/temp_folder.h"
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 struct FilmFile {
   std::string file_name;
@@ -19,4 +19,4 @@ struct FilmFile {
 // Makes "files" with one page for each of `films` and an empty "indexes" in `site`.
 void MakeSite(const TempFolder& site, std::initializer_list<FilmFile> films);
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

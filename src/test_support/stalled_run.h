@@ -14,7 +14,7 @@
 #include "test_support/child_process.h"
 #include "test_support/temp_folder.h"
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 // The date and the collation of TestSite (5 March 2006, Russian) for a run in another process.
 inline const std::vector<std::string> kSameDateAndCollation = {"SOURCE_DATE_EPOCH=1141516800",
@@ -56,4 +56,4 @@ class StalledRun {
   ChildProcess child_;
 };
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

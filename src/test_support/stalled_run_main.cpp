@@ -45,7 +45,7 @@ class Stop {
 };
 
 // The platform's file system, with a stop before the N-th placing or before the record goes.
-class StoppingFileSystem : public orvandex::testing::FaultyFileSystem {
+class StoppingFileSystem : public orvandex::test_support::FaultyFileSystem {
  public:
   StoppingFileSystem(const Stop& stop, int before_place, bool after_placing)
       : stop_(stop), before_place_(before_place), after_placing_(after_placing) {}

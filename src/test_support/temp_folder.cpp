@@ -11,7 +11,7 @@
 
 #include "platform/codec.h"
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 namespace fs = std::filesystem;
 
@@ -100,4 +100,4 @@ std::string TempFolder::Snapshot() const {
   return all;
 }
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 class TempFolder {
  public:
@@ -31,4 +31,4 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

@@ -24,7 +24,7 @@
 #include "test_support/fixed_clock.h"
 #include "test_support/temp_folder.h"
 
-namespace orvandex::testing {
+namespace orvandex::test_support {
 
 class TestSite {
  public:
@@ -150,4 +150,4 @@ class FailedRunTest : public ::testing::Test {
   std::string before_;
 };
 
-}  // namespace orvandex::testing
+}  // namespace orvandex::test_support

@@ -26,11 +26,11 @@
 namespace orvandex {
 namespace {
 
-using testing::FilmFile;
-using testing::HeldFileSystem;
-using testing::MakeSite;
-using testing::PageBytes;
-using testing::TempFolder;
+using test_support::FilmFile;
+using test_support::HeldFileSystem;
+using test_support::MakeSite;
+using test_support::PageBytes;
+using test_support::TempFolder;
 using Fault = HeldFileSystem::Fault;
 
 // How long a ping may wait for the window's answer before the window counts as hung: the time
