@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "platform/codec.h"
+#include "platform/file_compare.h"
 #include "platform/file_kind_posix.h"
 #include "platform/folder_order.h"
 #include "platform/native_path_posix.h"
@@ -275,18 +275,9 @@ class PosixFileSystem : public FileSystem {
                   " stands where the page goes; Orvandex puts no page in its place");
     }
     if (static_cast<uint64_t>(st.st_size) != bytes.size()) return false;
-    char buffer[kWriteChunk];
-    size_t compared = 0;
-    for (;;) {
-      const ssize_t got = ReadRetrying(fd, buffer, sizeof buffer);
-      if (got < 0) return false;
-      if (got == 0) return compared == bytes.size();
-      const size_t n = static_cast<size_t>(got);
-      if (n > bytes.size() - compared || std::memcmp(buffer, bytes.data() + compared, n) != 0) {
-        return false;
-      }
-      compared += n;
-    }
+    return CompareWithFile(bytes, [&](char* buffer, size_t size) {
+             return ReadRetrying(fd, buffer, size);
+           }) == FileComparison::kSame;
   }
 
   std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string& target,

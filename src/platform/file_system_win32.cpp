@@ -1,8 +1,7 @@
 #include "platform/file_system.h"
 
-#include <cstring>
-
 #include "platform/codec.h"
+#include "platform/file_compare.h"
 #include "platform/folder_order.h"
 #include "platform/last_error_win32.h"
 #include "platform/native_path_win32.h"
@@ -205,20 +204,13 @@ class WindowsFileSystem : public FileSystem {
     if (!GetFileSizeEx(handle, &size) || static_cast<uint64_t>(size.QuadPart) != bytes.size()) {
       return false;
     }
-    char buffer[kIoChunk];
-    size_t compared = 0;
-    for (;;) {
+    const FileComparison comparison = CompareWithFile(bytes, [&](char* buffer, size_t size) {
       DWORD got = 0;
-      if (!ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
-        ThrowIfMomentary(path);
-        return false;
-      }
-      if (got == 0) return compared == bytes.size();
-      if (got > bytes.size() - compared || std::memcmp(buffer, bytes.data() + compared, got) != 0) {
-        return false;
-      }
-      compared += got;
-    }
+      const DWORD wanted = size < kIoChunk ? static_cast<DWORD>(size) : kIoChunk;
+      return ReadFile(handle, buffer, wanted, &got, nullptr) ? static_cast<long long>(got) : -1LL;
+    });
+    if (comparison == FileComparison::kUnreadable) ThrowIfMomentary(path);
+    return comparison == FileComparison::kSame;
   }
 
   std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string& target,
@@ -247,7 +239,13 @@ class WindowsFileSystem : public FileSystem {
     return placed;
   }
 
-  void RemoveFile(const std::u16string& path) noexcept override { Delete(path); }
+  void RemoveFile(const std::u16string& path) noexcept override {
+    try {
+      Delete(path);
+    } catch (...) {
+      // Only clean-up: a path that cannot even be made is left alone.
+    }
+  }
 
   void Remove(const std::u16string& path) override {
     const int error = Delete(path);
@@ -262,14 +260,20 @@ class WindowsFileSystem : public FileSystem {
   }
 
   void RemoveLeftoverTempFiles(const std::u16string& folder) noexcept override {
-    std::vector<std::u16string> leftovers;
-    ForEachEntry(folder, L".orvandex-*.tmp", [&](const WIN32_FIND_DATAW& data) {
-      const std::u16string name = FromWide(data.cFileName);
-      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTempFileName(name)) {
-        leftovers.push_back(name);
-      }
-    });
-    for (const std::u16string& name : leftovers) RemoveFile(folder + name);
+    try {
+      std::vector<std::u16string> leftovers;
+      const std::u16string pattern = TempFileNamePattern();
+      const std::wstring wide_pattern(pattern.begin(), pattern.end());
+      ForEachEntry(folder, wide_pattern, [&](const WIN32_FIND_DATAW& data) {
+        const std::u16string name = FromWide(data.cFileName);
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTempFileName(name)) {
+          leftovers.push_back(name);
+        }
+      });
+      for (const std::u16string& name : leftovers) RemoveFile(folder + name);
+    } catch (...) {
+      // Only clean-up.
+    }
   }
 };
 

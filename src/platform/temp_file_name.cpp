@@ -41,6 +41,10 @@ std::u16string NewTempFileName(uint64_t process_id) {
          std::u16string(kEnd);
 }
 
+std::u16string TempFileNamePattern() {
+  return std::u16string(kStart) + u"*" + std::u16string(kEnd);
+}
+
 std::u16string BackupPathOf(std::u16string_view temp_path) {
   std::u16string backup(temp_path.substr(0, temp_path.size() - kEnd.size()));
   backup += u'0';
