@@ -44,11 +44,30 @@ LineKeep FilmPageLineKeep(std::u16string_view head, const Collator& collator) {
   return LineKeep::kHead;
 }
 
-FilmPageFields ReadFilmPageFields(ReadableFile& page, const Collator& collator) {
+FilmPageFields ReadFilmPageFields(ReadableFile& page, const Collator& collator,
+                                  FieldTextBudget* budget) {
   FilmPageFields fields;
   PageLineReader lines(page, &FilmPageLineKeep, collator);
-  while (const PageLine* line = lines.Next()) ApplyFilmPageLine(*line, collator, fields);
+  while (const PageLine* line = lines.Next()) {
+    const FilmPageFields::Sizes before = fields.sizes();
+    ApplyFilmPageLine(*line, collator, fields);
+    ChargeFieldText(budget, fields.TextAddedSince(before));
+  }
+  ChargeFieldText(budget, fields.title.size() + fields.quality.size() + fields.director.size() +
+                              fields.genre.size());
   return fields;
+}
+
+size_t FilmPageFields::TextAddedSince(const Sizes& before) const {
+  size_t added = 0;
+  for (size_t k = before.director_lines; k < director_lines.size(); ++k) {
+    added += director_lines[k].size();
+  }
+  for (size_t k = before.genre_lines; k < genre_lines.size(); ++k) added += genre_lines[k].size();
+  for (size_t k = before.quality_lines; k < quality_lines.size(); ++k) {
+    added += quality_lines[k].code.size() + quality_lines[k].title.size();
+  }
+  return added;
 }
 
 }  // namespace orvandex

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/field_text_budget.h"
 #include "catalog/page_line.h"
 #include "platform/collator.h"
 #include "platform/file_system.h"
@@ -30,6 +31,14 @@ struct FilmPageFields {
   };
   std::vector<QualityLine> quality_lines;
 
+  // How many lines the lists hold, and the text of the lines added since they held `before`:
+  // what a line of the page added to the fields.
+  struct Sizes {
+    size_t director_lines, genre_lines, quality_lines;
+  };
+  Sizes sizes() const { return {director_lines.size(), genre_lines.size(), quality_lines.size()}; }
+  size_t TextAddedSince(const Sizes& before) const;
+
   bool operator==(const FilmPageFields&) const = default;
 };
 
@@ -40,7 +49,10 @@ LineKeep FilmPageLineKeep(std::u16string_view head, const Collator& collator);
 // Applies the rules to one line; `fields` holds what the earlier lines of the page gave.
 void ApplyFilmPageLine(const PageLine& line, const Collator& collator, FilmPageFields& fields);
 
-// Reads `page` line by line and applies the rules to every line in order.
-FilmPageFields ReadFilmPageFields(ReadableFile& page, const Collator& collator);
+// Reads `page` line by line and applies the rules to every line in order, charging `budget`
+// (when given) with the text that the fields take. Throws Error when the page cannot be read
+// or the budget is spent.
+FilmPageFields ReadFilmPageFields(ReadableFile& page, const Collator& collator,
+                                  FieldTextBudget* budget = nullptr);
 
 }  // namespace orvandex

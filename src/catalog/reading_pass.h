@@ -7,20 +7,23 @@
 #include <functional>
 #include <string>
 
+#include "catalog/field_text_budget.h"
 #include "catalog/film_table.h"
 #include "catalog/yield.h"
 #include "platform/env.h"
 
 namespace orvandex {
 
-// For each row i of `films`: read(i, page) on a worker thread with the page `film_folder` + its
-// file name opened for reading; then, in ascending row order on the calling thread, take(i) and
+// For each row i of `films`: read(i, page, budget) on a worker thread with the page
+// `film_folder` + its file name opened for reading and the run's budget of field text, which the
+// reading of the page charges; then, in ascending row order on the calling thread, take(i) and
 // a yield (kFilmPage). What read(i, ...) keeps of the page, in row i or elsewhere, belongs to it
-// alone until take(i). Throws Error when a page cannot be read, RunCancelled when the yield asks
-// the run to stop; the rows read meanwhile hold what their pages gave.
+// alone until take(i). Throws Error when a page cannot be read or the pages' field text passes the
+// budget, RunCancelled when the yield asks the run to stop; the rows read meanwhile hold what
+// their pages gave.
 void ReadFilmPagesInRowOrder(const std::u16string& film_folder, const FilmTable& films,
                              const Env& env, const YieldFn& yield,
-                             const std::function<void(int, ReadableFile&)>& read,
+                             const std::function<void(int, ReadableFile&, FieldTextBudget&)>& read,
                              const std::function<void(int)>& take);
 
 }  // namespace orvandex

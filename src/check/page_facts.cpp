@@ -35,13 +35,26 @@ void NoteLine(const PageLine& line, const Collator& collator, PageFacts& facts) 
 
 }  // namespace
 
-PageFacts ReadPageFacts(ReadableFile& page, const Collator& collator) {
+PageFacts ReadPageFacts(ReadableFile& page, const Collator& collator, FieldTextBudget* budget) {
   PageFacts facts;
   PageLineReader lines(page, &CheckLineKeep, collator);
   while (const PageLine* line = lines.Next()) {
+    const FilmPageFields::Sizes before = facts.film.sizes();
+    const size_t without_comma = facts.genres_without_comma.size();
+    const size_t dropped = facts.dropped_second_titles.size();
     ApplyFilmPageLine(*line, collator, facts.film);
     NoteLine(*line, collator, facts);
+    size_t added = facts.film.TextAddedSince(before);
+    for (size_t k = without_comma; k < facts.genres_without_comma.size(); ++k) {
+      added += facts.genres_without_comma[k].size();
+    }
+    for (size_t k = dropped; k < facts.dropped_second_titles.size(); ++k) {
+      added += facts.dropped_second_titles[k].text.size();
+    }
+    ChargeFieldText(budget, added);
   }
+  ChargeFieldText(budget, facts.film.title.size() + facts.film.quality.size() +
+                              facts.film.director.size() + facts.film.genre.size());
   facts.long_lines = lines.long_lines();
   return facts;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/field_text_budget.h"
 #include "catalog/film_page_rules.h"
 #include "catalog/page_line_reader.h"
 #include "platform/collator.h"
@@ -30,6 +31,7 @@ struct PageFacts {
 };
 
 // Reads `page` once, line by line.
-PageFacts ReadPageFacts(ReadableFile& page, const Collator& collator);
+PageFacts ReadPageFacts(ReadableFile& page, const Collator& collator,
+                        FieldTextBudget* budget = nullptr);
 
 }  // namespace orvandex

@@ -317,8 +317,8 @@ void ReadAndCheckPages(const std::u16string& root_folder, FilmTable& films, cons
   const Collator& collator = env.collator;
   ReadFilmPagesInRowOrder(
       FilmFolder(root_folder), films, env, nullptr,
-      [&](int i, ReadableFile& file) {
-        const PageFacts facts = ReadPageFacts(file, collator);
+      [&](int i, ReadableFile& file, FieldTextBudget& budget) {
+        const PageFacts facts = ReadPageFacts(file, collator, &budget);
         CheckedPage& page = pages[i];
         AddPageFindings(films.row(i).file_name, facts, collator, page.findings);
         page.Keep(facts.title_lines > 0 ? &facts.film.title : nullptr, facts.film, collator, store);

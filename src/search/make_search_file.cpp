@@ -36,8 +36,8 @@ SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& cat
   std::u16string search_text;
   ReadFilmPagesInRowOrder(
       film_folder, films, env, yield,
-      [&](int i, ReadableFile& file) {
-        SearchPageFields page = ReadSearchPageFields(file, env.collator);
+      [&](int i, ReadableFile& file, FieldTextBudget& budget) {
+        SearchPageFields page = ReadSearchPageFields(file, env.collator, &budget);
         FilmRow& row = films.row(i);
         row.title = std::move(page.title);
         row.quality = std::move(page.quality);

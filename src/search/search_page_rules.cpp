@@ -58,10 +58,18 @@ LineKeep SearchPageLineKeep(std::u16string_view head, const Collator& collator) 
                                                                                 : LineKeep::kHead;
 }
 
-SearchPageFields ReadSearchPageFields(ReadableFile& page, const Collator& collator) {
+SearchPageFields ReadSearchPageFields(ReadableFile& page, const Collator& collator,
+                                      FieldTextBudget* budget) {
   SearchPageFields fields;
   PageLineReader lines(page, &SearchPageLineKeep, collator);
-  while (const PageLine* line = lines.Next()) ApplySearchPageLine(*line, collator, fields);
+  while (const PageLine* line = lines.Next()) {
+    const size_t listed = fields.listed.size();
+    ApplySearchPageLine(*line, collator, fields);
+    for (size_t k = listed; k < fields.listed.size(); ++k) {
+      ChargeFieldText(budget, fields.listed[k].title.size() + fields.listed[k].second_title.size());
+    }
+  }
+  ChargeFieldText(budget, fields.title.size() + fields.quality.size() + fields.second_title.size());
   return fields;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/field_text_budget.h"
 #include "catalog/page_line.h"
 #include "platform/collator.h"
 #include "platform/file_system.h"
@@ -32,7 +33,10 @@ struct SearchPageFields {
 // other line its first characters.
 LineKeep SearchPageLineKeep(std::u16string_view head, const Collator& collator);
 
-// Reads `page` line by line and applies the rules to every line in order.
-SearchPageFields ReadSearchPageFields(ReadableFile& page, const Collator& collator);
+// Reads `page` line by line and applies the rules to every line in order, charging `budget`
+// (when given) with the text that the fields take. Throws Error when the page cannot be read
+// or the budget is spent.
+SearchPageFields ReadSearchPageFields(ReadableFile& page, const Collator& collator,
+                                      FieldTextBudget* budget = nullptr);
 
 }  // namespace orvandex

@@ -31,9 +31,10 @@ struct KeyedPageFields {
 };
 
 // Reads one page and makes the sort keys of its texts, on a worker thread.
-KeyedPageFields ReadKeyedPageFields(ReadableFile& file, const Collator& collator) {
+KeyedPageFields ReadKeyedPageFields(ReadableFile& file, const Collator& collator,
+                                    FieldTextBudget& budget) {
   KeyedPageFields page;
-  page.fields = ReadFilmPageFields(file, collator);
+  page.fields = ReadFilmPageFields(file, collator, &budget);
   // The film's director and genre are the texts of its last director and genre lines.
   for (const auto& director : page.fields.director_lines) {
     page.director_line_keys.push_back(collator.SortKey(director));
@@ -96,8 +97,9 @@ FilmKeysAndKinds ReadFilmPages(const std::u16string& film_folder, Catalog& catal
   std::vector<std::unique_ptr<KeyedPageFields>> pages(count + 1);
   ReadFilmPagesInRowOrder(
       film_folder, films, env, yield,
-      [&](int i, ReadableFile& file) {
-        pages[i] = std::make_unique<KeyedPageFields>(ReadKeyedPageFields(file, env.collator));
+      [&](int i, ReadableFile& file, FieldTextBudget& budget) {
+        pages[i] =
+            std::make_unique<KeyedPageFields>(ReadKeyedPageFields(file, env.collator, budget));
         KeyedPageFields& page = *pages[i];
         FilmRow& row = films.row(i);
         FilmPageFields& fields = page.fields;
