@@ -169,9 +169,9 @@ int main(int argc, char** argv) {
         log.Start();
         SteadyClock::time_point start = SteadyClock::now();
         if (command == Command::kMakeIndexes) {
-          frame.Command2Click();
+          frame.MakeIndexesClicked();
         } else {
-          frame.Command3Click();
+          frame.MakeSearchFileClicked();
         }
         through_frame.Add(SteadyClock::now() - start, log.End());
 

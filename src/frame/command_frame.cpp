@@ -36,8 +36,8 @@ CommandFrame::~CommandFrame() {
   }
 }
 
-void CommandFrame::Command1Click() {
-  if (busy_ == 1) return;
+void CommandFrame::SelectClicked() {
+  if (busy_) return;
   const std::u16string text = view_.RootFolderText();
   const std::u16string start = !text.empty() && env_.files.FolderExists(text) ? text : u"";
   if (const std::optional<std::u16string> folder = view_.ChooseFolder(start)) {
@@ -45,11 +45,11 @@ void CommandFrame::Command1Click() {
   }
 }
 
-void CommandFrame::Command2Click() { RunCommand(Command::kMakeIndexes); }
+void CommandFrame::MakeIndexesClicked() { RunCommand(Command::kMakeIndexes); }
 
-void CommandFrame::Command3Click() { RunCommand(Command::kMakeSearchFile); }
+void CommandFrame::MakeSearchFileClicked() { RunCommand(Command::kMakeSearchFile); }
 
-void CommandFrame::Text2Change(std::u16string_view text) {
+void CommandFrame::ProbeChanged(std::u16string_view text) {
   std::u16string code;
   if (!text.empty()) {
     if (const std::optional<unsigned char> byte = Cp1251Code(text.front())) {
@@ -60,7 +60,7 @@ void CommandFrame::Text2Change(std::u16string_view text) {
 }
 
 void CommandFrame::FormClose() {
-  if (busy_ == 1) closing_ = true;
+  if (busy_) closing_ = true;
 }
 
 void CommandFrame::SessionEnd() {
@@ -92,8 +92,8 @@ void CommandFrame::RunCommand(Command command) {
 }
 
 bool CommandFrame::BeginCommand() {
-  if (busy_ == 1) return false;
-  busy_ = 1;
+  if (busy_) return false;
+  busy_ = true;
   closing_ = false;
   view_.ShowStatus(kStatusRunning);
   view_.ProcessPendingEvents();
@@ -102,7 +102,7 @@ bool CommandFrame::BeginCommand() {
 
 void CommandFrame::EndCommand() {
   view_.ShowStatus(kStatusIdle);
-  busy_ = 0;
+  busy_ = false;
 }
 
 void CommandFrame::StartWorker(Command command, const std::u16string& root) {

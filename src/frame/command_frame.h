@@ -5,7 +5,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
 #include <future>
 #include <string>
 #include <string_view>
@@ -28,29 +27,30 @@ class CommandFrame {
   CommandFrame(const CommandFrame&) = delete;
   CommandFrame& operator=(const CommandFrame&) = delete;
 
-  // Click of Command1, "Select": unless a command runs, the folder chooser opens in the box's
-  // folder when it exists, and the chosen folder, with a final separator, replaces the box's
-  // text; a cancelled chooser leaves the text as it was.
-  void Command1Click();
-  // Click of Command2, "Make Indexes", and of Command3, "Make search file": a click while a
+  // "Select" (Command1) was clicked: unless a command runs, the folder chooser opens in the
+  // box's folder when it exists, and the chosen folder, with a final separator, replaces the
+  // box's text; a cancelled chooser leaves the text as it was.
+  void SelectClicked();
+  // "Make Indexes" (Command2) or "Make search file" (Command3) was clicked: a click while a
   // command runs does nothing. The command works on the frame's worker thread; the call returns
   // when it has ended, the window handling its events meanwhile (FormView::WaitForEvents).
-  void Command2Click();
-  void Command3Click();
-  // Change of Text2: Label3 shows the Windows-1251 code of the first character of `text` in
-  // decimal, or nothing when there is no first character or it has no code.
-  void Text2Change(std::u16string_view text);
+  void MakeIndexesClicked();
+  void MakeSearchFileClicked();
+  // The character-code probe's text (Text2) changed: Label3 shows the Windows-1251 code of the
+  // first character of `text` in decimal, or nothing when there is no first character or it has
+  // no code.
+  void ProbeChanged(std::u16string_view text);
   // The window is closing. A command that runs stops at its next yield and keeps nothing; once
   // it has begun to put its pages in place it finishes that first. No message is shown for it.
-  // The window goes only when busy() is 0 again.
+  // The window goes only when busy() is false again.
   void FormClose();
   // The session ends (the user logs off, the system shuts down): a command that runs stops as
   // at FormClose(), and the call returns only when it has ended, the window handling its events
   // meanwhile; then the site holds either none or all of the run's pages.
   void SessionEnd();
 
-  // Busy: 1 while a command runs, 0 otherwise.
-  std::int16_t busy() const { return busy_; }
+  // True iff a command runs: from its click until it has ended. Clicks meanwhile do nothing.
+  bool busy() const { return busy_; }
   // REQUIRES: no command runs (the worker fills the tables).
   const Catalog& catalog() const { return catalog_; }
 
@@ -73,7 +73,7 @@ class CommandFrame {
   Env env_;
   HomePageSettings settings_;
   Catalog catalog_;
-  std::int16_t busy_ = 0;  // Busy
+  bool busy_ = false;
   // The window was closed while a command ran: the worker's yields ask the run to stop.
   std::atomic<bool> closing_{false};
   std::thread worker_;

@@ -154,7 +154,7 @@ TEST_F(CommandFrameTest, LoadShowsTheDefaultRootFolderAndFillsTheLetterTable) {
   EXPECT_EQ(letters.rows[29].page_file, u"0_29_ya.html");
   EXPECT_EQ(letters.rows[29].letter_label, u"Я");
   EXPECT_EQ(letters.rows[29].letter_count, u"");
-  EXPECT_EQ(frame_.busy(), 0);
+  EXPECT_FALSE(frame_.busy());
 }
 
 TEST_F(CommandFrameTest, ProbeShowsTheWindows1251CodeOfTheFirstCharacter) {
@@ -174,7 +174,7 @@ TEST_F(CommandFrameTest, ProbeShowsTheWindows1251CodeOfTheFirstCharacter) {
       {u"\"", u"34"},     // the initial text
   };
   for (const Case& c : cases) {
-    frame_.Text2Change(c.text);
+    frame_.ProbeChanged(c.text);
     EXPECT_EQ(view_.probe_code, c.code) << Utf8(c.text);
   }
 }
@@ -195,22 +195,22 @@ TEST_F(CommandFrameTest, SelectPutsTheChosenFolderWithAFinalSeparatorIntoTheBox)
   for (const Case& c : cases) {
     view_.root_text = before;
     view_.chosen_folder = c.chosen;
-    frame_.Command1Click();
+    frame_.SelectClicked();
     EXPECT_EQ(view_.root_text, c.box_after);
   }
   EXPECT_EQ(view_.chooser_starts.size(), std::size(cases));
   EXPECT_TRUE(view_.statuses_shown.empty());
-  EXPECT_EQ(frame_.busy(), 0);
+  EXPECT_FALSE(frame_.busy());
 }
 
 TEST_F(CommandFrameTest, SelectStartsInTheFolderOfTheBoxWhenItExists) {
   TempFolder site;
   view_.root_text = site.root();
-  frame_.Command1Click();
+  frame_.SelectClicked();
   view_.root_text = site.root() + u"missing";
-  frame_.Command1Click();
+  frame_.SelectClicked();
   view_.root_text = u"";
-  frame_.Command1Click();
+  frame_.SelectClicked();
   EXPECT_EQ(view_.chooser_starts, (std::vector<std::u16string>{site.root(), u"", u""}));
 }
 
@@ -219,16 +219,16 @@ TEST_F(CommandFrameTest, CommandShowsWaitYieldsOnceAndEndsWithRedy) {
   MakeSite(site, {kSolaris});
   view_.root_text = site.root();
   std::u16string status_at_first_yield;
-  int busy_at_first_yield = -1;
+  std::optional<bool> busy_at_first_yield;
   view_.at_start = [&] {
     status_at_first_yield = view_.status;
     busy_at_first_yield = frame_.busy();
   };
-  frame_.Command3Click();
+  frame_.MakeSearchFileClicked();
   EXPECT_EQ(status_at_first_yield, u"Wait...");
-  EXPECT_EQ(busy_at_first_yield, 1);
+  EXPECT_EQ(busy_at_first_yield, true);
   EXPECT_EQ(view_.statuses_shown, (std::vector<std::string>{"Wait...", "Redy"}));
-  EXPECT_EQ(frame_.busy(), 0);
+  EXPECT_FALSE(frame_.busy());
   // The yield at the start; the rest of the run the window waits for its events, until the
   // worker wakes it at its end.
   EXPECT_EQ(view_.start_yields, 1);
@@ -241,7 +241,7 @@ TEST_F(CommandFrameTest, MakeSearchFileWritesTheSearchFileOfTheNormalisedRootFol
   std::u16string root = site.root();
   root.pop_back();  // no final separator: the command adds it
   view_.root_text = root;
-  frame_.Command3Click();
+  frame_.MakeSearchFileClicked();
   EXPECT_EQ(view_.root_text, site.root());
   EXPECT_EQ(site.Read("search.txt"), PageBytes({u"Солярис; Solaris"}));
   EXPECT_TRUE(view_.errors.empty());
@@ -251,9 +251,9 @@ TEST_F(CommandFrameTest, MakeIndexesWritesTheSiteIndexes) {
   TempFolder site;
   MakeSite(site, {kSolaris, kStalker});
   view_.root_text = site.root();
-  frame_.Command2Click();
+  frame_.MakeIndexesClicked();
   EXPECT_TRUE(view_.errors.empty());
-  EXPECT_EQ(frame_.busy(), 0);
+  EXPECT_FALSE(frame_.busy());
 
   const std::string solaris_link =
       PageBytes({u"<A href=\"../files/solaris.html\">Солярис</A><br>"});
@@ -286,28 +286,34 @@ TEST_F(CommandFrameTest, WindowHandlesItsEventsWhereverTheRunIsHeld) {
     const char* stage;
   };
   const Case cases[] = {
-      {&CommandFrame::Command2Click, Fault::kRead, u"film_150.html", "reading the film pages"},
-      {&CommandFrame::Command2Click, Fault::kCreate, u"0_100.html", "writing the director pages"},
-      {&CommandFrame::Command2Click, Fault::kCreate, u"000_10.html", "writing the genre pages"},
-      {&CommandFrame::Command2Click, Fault::kCreate, u"0_18_s.html", "writing the letter pages"},
-      {&CommandFrame::Command2Click, Fault::kCreate, u"index.html", "writing the home page"},
-      {&CommandFrame::Command2Click, Fault::kPlace, u"genere.html", "placing the pages"},
-      {&CommandFrame::Command3Click, Fault::kRead, u"film_150.html", "reading the film pages"},
-      {&CommandFrame::Command3Click, Fault::kPlace, u"search.txt", "placing the search file"},
+      {&CommandFrame::MakeIndexesClicked, Fault::kRead, u"film_150.html", "reading the film pages"},
+      {&CommandFrame::MakeIndexesClicked, Fault::kCreate, u"0_100.html",
+       "writing the director pages"},
+      {&CommandFrame::MakeIndexesClicked, Fault::kCreate, u"000_10.html",
+       "writing the genre pages"},
+      {&CommandFrame::MakeIndexesClicked, Fault::kCreate, u"0_18_s.html",
+       "writing the letter pages"},
+      {&CommandFrame::MakeIndexesClicked, Fault::kCreate, u"index.html", "writing the home page"},
+      {&CommandFrame::MakeIndexesClicked, Fault::kPlace, u"genere.html", "placing the pages"},
+      {&CommandFrame::MakeSearchFileClicked, Fault::kRead, u"film_150.html",
+       "reading the film pages"},
+      {&CommandFrame::MakeSearchFileClicked, Fault::kPlace, u"search.txt",
+       "placing the search file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
     TempFolder site;
     MakeCatalogue(site, 300);
     view_.root_text = site.root();
-    int busy_while_held = -1;
+    std::optional<bool> busy_while_held;
     AtHold(c.kind, c.path_part, [&] { busy_while_held = frame_.busy(); });
     (frame_.*c.click)();
-    EXPECT_EQ(busy_while_held, 1);
+    EXPECT_EQ(busy_while_held, true);
     EXPECT_EQ(view_.waits_while_held, kWaitsWhileHeld);
     EXPECT_TRUE(view_.errors.empty());
-    EXPECT_TRUE(site.Exists(c.click == &CommandFrame::Command2Click ? "index.html" : "search.txt"));
-    EXPECT_EQ(frame_.busy(), 0);
+    EXPECT_TRUE(
+        site.Exists(c.click == &CommandFrame::MakeIndexesClicked ? "index.html" : "search.txt"));
+    EXPECT_FALSE(frame_.busy());
   }
 }
 
@@ -316,7 +322,7 @@ TEST_F(CommandFrameTest, WindowHandlesItsEventsThroughoutARunOnAGeneratedCatalog
   MakeCatalogue(site, 2000);
   view_.root_text = site.root();
   for (void (CommandFrame::*click)() :
-       {&CommandFrame::Command2Click, &CommandFrame::Command3Click}) {
+       {&CommandFrame::MakeIndexesClicked, &CommandFrame::MakeSearchFileClicked}) {
     view_.waits = 0;
     view_.handled.clear();
     (frame_.*click)();
@@ -324,8 +330,8 @@ TEST_F(CommandFrameTest, WindowHandlesItsEventsThroughoutARunOnAGeneratedCatalog
     EXPECT_GT(view_.waits, 0);
     // The time is for people (the benchmarks hold it to its target), not for the test.
     RecordProperty(
-        click == &CommandFrame::Command2Click ? "make_indexes_longest_stretch_us"
-                                              : "make_search_file_longest_stretch_us",
+        click == &CommandFrame::MakeIndexesClicked ? "make_indexes_longest_stretch_us"
+                                                   : "make_search_file_longest_stretch_us",
         static_cast<int>(
             std::chrono::duration_cast<std::chrono::microseconds>(view_.LongestStretch()).count()));
   }
@@ -337,9 +343,9 @@ TEST_F(CommandFrameTest, ClicksDuringARunDoNothing) {
   view_.root_text = site.root();
   view_.chosen_folder = u"/elsewhere";
   const auto click_all = [&] {
-    frame_.Command2Click();
-    frame_.Command1Click();
-    frame_.Command3Click();
+    frame_.MakeIndexesClicked();
+    frame_.SelectClicked();
+    frame_.MakeSearchFileClicked();
   };
   std::u16string status_while_held;
   view_.at_start = click_all;
@@ -347,7 +353,7 @@ TEST_F(CommandFrameTest, ClicksDuringARunDoNothing) {
     click_all();
     status_while_held = view_.status;
   });
-  frame_.Command2Click();
+  frame_.MakeIndexesClicked();
   EXPECT_EQ(status_while_held, u"Wait...");
   EXPECT_TRUE(view_.chooser_starts.empty());
   EXPECT_EQ(view_.root_text, site.root());
@@ -355,7 +361,7 @@ TEST_F(CommandFrameTest, ClicksDuringARunDoNothing) {
   EXPECT_TRUE(site.Exists("index.html"));
   // One run: no second "Wait...".
   EXPECT_EQ(view_.statuses_shown, (std::vector<std::string>{"Wait...", "Redy"}));
-  EXPECT_EQ(frame_.busy(), 0);
+  EXPECT_FALSE(frame_.busy());
 }
 
 TEST_F(CommandFrameTest, RootFolderTypedDuringARunIsForTheNextCommand) {
@@ -365,12 +371,12 @@ TEST_F(CommandFrameTest, RootFolderTypedDuringARunIsForTheNextCommand) {
   MakeSite(second, {kStalker});
   view_.root_text = first.root();
   AtHold(Fault::kRead, u"solaris.html", [&] { view_.root_text = second.root(); });
-  frame_.Command3Click();
+  frame_.MakeSearchFileClicked();
   EXPECT_EQ(first.Read("search.txt"), PageBytes({u"Солярис; Solaris"}));
   EXPECT_FALSE(second.Exists("search.txt"));
   EXPECT_EQ(view_.root_text, second.root());
 
-  frame_.Command3Click();
+  frame_.MakeSearchFileClicked();
   EXPECT_EQ(second.Read("search.txt"), PageBytes({u"Stalker; Сталкер"}));
 }
 
@@ -381,9 +387,9 @@ TEST_F(CommandFrameTest, FailedCommandShowsTheErrorOnceAndReturnsToIdle) {
     const char* missing_folder;
   };
   const Case cases[] = {
-      {&CommandFrame::Command2Click, "indexes", "files"},
-      {&CommandFrame::Command2Click, "files", "indexes"},
-      {&CommandFrame::Command3Click, "indexes", "files"},
+      {&CommandFrame::MakeIndexesClicked, "indexes", "files"},
+      {&CommandFrame::MakeIndexesClicked, "files", "indexes"},
+      {&CommandFrame::MakeSearchFileClicked, "indexes", "files"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("without ") + c.missing_folder);
@@ -397,7 +403,7 @@ TEST_F(CommandFrameTest, FailedCommandShowsTheErrorOnceAndReturnsToIdle) {
     EXPECT_NE(view_.errors[0].find(Utf8(site.root()) + c.missing_folder), std::string::npos)
         << view_.errors[0];
     EXPECT_EQ(view_.status, u"Redy");
-    EXPECT_EQ(frame_.busy(), 0);
+    EXPECT_FALSE(frame_.busy());
     EXPECT_EQ(site.Snapshot(), before);
 
     // The window is idle again: the next command runs.
@@ -419,19 +425,25 @@ struct StopCase {
 };
 
 const StopCase kStopsThatKeepNothing[] = {
-    {&CommandFrame::Command2Click, true, Fault::kNone, u"", "at the start"},
-    {&CommandFrame::Command3Click, true, Fault::kNone, u"", "at the start"},
-    {&CommandFrame::Command2Click, false, Fault::kRead, u"stalker.html", "reading a film page"},
-    {&CommandFrame::Command3Click, false, Fault::kRead, u"stalker.html", "reading a film page"},
+    {&CommandFrame::MakeIndexesClicked, true, Fault::kNone, u"", "at the start"},
+    {&CommandFrame::MakeSearchFileClicked, true, Fault::kNone, u"", "at the start"},
+    {&CommandFrame::MakeIndexesClicked, false, Fault::kRead, u"stalker.html",
+     "reading a film page"},
+    {&CommandFrame::MakeSearchFileClicked, false, Fault::kRead, u"stalker.html",
+     "reading a film page"},
     // After the last genre page: the run still stops before it places anything.
-    {&CommandFrame::Command2Click, false, Fault::kCreate, u"0_18_s.html", "writing a letter page"},
-    {&CommandFrame::Command2Click, false, Fault::kCreate, u"index.html", "writing the home page"},
+    {&CommandFrame::MakeIndexesClicked, false, Fault::kCreate, u"0_18_s.html",
+     "writing a letter page"},
+    {&CommandFrame::MakeIndexesClicked, false, Fault::kCreate, u"index.html",
+     "writing the home page"},
 };
 
 // Once the placing has begun it is finished: the site holds every page of the run.
 const StopCase kStopsAfterThePlacingBegan[] = {
-    {&CommandFrame::Command2Click, false, Fault::kPlace, u"directors.html", "placing the pages"},
-    {&CommandFrame::Command3Click, false, Fault::kPlace, u"search.txt", "placing the search file"},
+    {&CommandFrame::MakeIndexesClicked, false, Fault::kPlace, u"directors.html",
+     "placing the pages"},
+    {&CommandFrame::MakeSearchFileClicked, false, Fault::kPlace, u"search.txt",
+     "placing the search file"},
 };
 
 TEST_F(CommandFrameTest, ClosingTheWindowDuringARunStopsItAndKeepsNothing) {
@@ -450,7 +462,7 @@ TEST_F(CommandFrameTest, ClosingTheWindowDuringARunStopsItAndKeepsNothing) {
     (frame_.*c.click)();
     EXPECT_TRUE(view_.errors.empty());
     EXPECT_EQ(site.Snapshot(), before);
-    EXPECT_EQ(frame_.busy(), 0);
+    EXPECT_FALSE(frame_.busy());
   }
 }
 
@@ -460,17 +472,18 @@ TEST_F(CommandFrameTest, ClosingTheWindowDuringThePlacingLetsItFinish) {
     TempFolder site;
     MakeSite(site, {kSolaris, kStalker});
     view_.root_text = site.root();
-    int busy_after_close = -1;
+    std::optional<bool> busy_after_close;
     AtHold(c.kind, c.path_part, [&] {
       frame_.FormClose();
       busy_after_close = frame_.busy();
     });
     (frame_.*c.click)();
     // The window stays while the placing goes on.
-    EXPECT_EQ(busy_after_close, 1);
+    EXPECT_EQ(busy_after_close, true);
     EXPECT_TRUE(view_.errors.empty());
-    EXPECT_TRUE(site.Exists(c.click == &CommandFrame::Command2Click ? "index.html" : "search.txt"));
-    EXPECT_EQ(frame_.busy(), 0);
+    EXPECT_TRUE(
+        site.Exists(c.click == &CommandFrame::MakeIndexesClicked ? "index.html" : "search.txt"));
+    EXPECT_FALSE(frame_.busy());
   }
 }
 
@@ -492,7 +505,7 @@ TEST_F(CommandFrameTest, SessionEndWaitsUntilTheRunHasEnded) {
       MakeSite(site, {kSolaris, kStalker});
       const std::string before = site.Snapshot();
       view_.root_text = site.root();
-      const char* page = c.click == &CommandFrame::Command2Click ? "index.html" : "search.txt";
+      const char* page = c.click == &CommandFrame::MakeIndexesClicked ? "index.html" : "search.txt";
       std::optional<std::string> site_at_session_end;
       const auto end_session = [&] {
         frame_.SessionEnd();
@@ -514,7 +527,7 @@ TEST_F(CommandFrameTest, SessionEndWaitsUntilTheRunHasEnded) {
         EXPECT_EQ(after, before);
       }
       EXPECT_TRUE(view_.errors.empty());
-      EXPECT_EQ(frame_.busy(), 0);
+      EXPECT_FALSE(frame_.busy());
     }
   }
 }
@@ -522,7 +535,7 @@ TEST_F(CommandFrameTest, SessionEndWaitsUntilTheRunHasEnded) {
 TEST_F(CommandFrameTest, SessionEndWithoutARunReturnsAtOnce) {
   frame_.SessionEnd();
   EXPECT_EQ(view_.waits, 0);
-  EXPECT_EQ(frame_.busy(), 0);
+  EXPECT_FALSE(frame_.busy());
   EXPECT_TRUE(view_.statuses_shown.empty());
 }
 

@@ -92,22 +92,21 @@ Form1::Form1(Form1Dialogs& dialogs, const Env& env, QWidget* parent)
   frame_ = std::make_unique<CommandFrame>(*this, env);
   const auto button = [this](ControlId id) { return static_cast<QPushButton*>(Control(id)); };
   connect(button(ControlId::kCommand1), &QPushButton::clicked, this,
-          [this] { frame_->Command1Click(); });
+          [this] { frame_->SelectClicked(); });
   connect(button(ControlId::kCommand2), &QPushButton::clicked, this,
-          [this] { RunCommand(&CommandFrame::Command2Click); });
+          [this] { RunCommand(&CommandFrame::MakeIndexesClicked); });
   connect(button(ControlId::kCommand3), &QPushButton::clicked, this,
-          [this] { RunCommand(&CommandFrame::Command3Click); });
+          [this] { RunCommand(&CommandFrame::MakeSearchFileClicked); });
   connect(Box(ControlId::kText2), &QLineEdit::textChanged, this,
-          [this](const QString& text) { frame_->Text2Change(text.toStdU16String()); });
+          [this](const QString& text) { frame_->ProbeChanged(text.toStdU16String()); });
 #if QT_CONFIG(sessionmanager)
-  // The session ends (log-off, shutdown): a command that runs stops as at a close, and the
-  // session goes on only once it has ended.
-  connect(qApp, &QGuiApplication::commitDataRequest, this,
-          [this](QSessionManager&) { frame_->SessionEnd(); });
+  connect(qApp, &QGuiApplication::commitDataRequest, this, &Form1::OnSessionEnd);
 #endif
 }
 
 Form1::~Form1() = default;
+
+void Form1::OnSessionEnd() { frame_->SessionEnd(); }
 
 QLineEdit* Form1::Box(ControlId id) const { return static_cast<QLineEdit*>(Control(id)); }
 
@@ -130,7 +129,7 @@ void Form1::SetProbeCode(std::u16string_view text) { Label(ControlId::kLabel3)->
 
 void Form1::RunCommand(void (CommandFrame::*click)()) {
   ((*frame_).*click)();
-  if (close_after_run_ && frame_->busy() == 0) {
+  if (close_after_run_ && !frame_->busy()) {
     close_after_run_ = false;
     close();
   }
@@ -164,7 +163,7 @@ void Form1::ShowError(std::u16string_view message) { dialogs_.ShowError(this, Q(
 // that has begun finish; the window stays, showing "Wait...", until the run has ended.
 void Form1::closeEvent(QCloseEvent* event) {
   frame_->FormClose();
-  if (frame_->busy() == 1) {
+  if (frame_->busy()) {
     close_after_run_ = true;
     event->ignore();
     return;

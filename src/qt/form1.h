@@ -44,6 +44,11 @@ class Form1 : public QWidget, public FormView {
  protected:
   void closeEvent(QCloseEvent* event) override;
 
+ private slots:
+  // The session ends (log-off, shutdown): a command that runs stops as at a close, and the
+  // session goes on only once it has ended.
+  void OnSessionEnd();
+
  private:
   QWidget* Control(ControlId id) const { return controls_[static_cast<size_t>(id)]; }
   QLineEdit* Box(ControlId id) const;

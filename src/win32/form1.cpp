@@ -208,20 +208,20 @@ LRESULT Form1::Handle(UINT message, WPARAM w, LPARAM l) {
 
 void Form1::OnCommand(int control_id, int notification) {
   if (notification == BN_CLICKED) {
-    if (control_id == IdOf(ControlId::kCommand1)) frame_->Command1Click();
-    if (control_id == IdOf(ControlId::kCommand2)) frame_->Command2Click();
-    if (control_id == IdOf(ControlId::kCommand3)) frame_->Command3Click();
+    if (control_id == IdOf(ControlId::kCommand1)) frame_->SelectClicked();
+    if (control_id == IdOf(ControlId::kCommand2)) frame_->MakeIndexesClicked();
+    if (control_id == IdOf(ControlId::kCommand3)) frame_->MakeSearchFileClicked();
   } else if (notification == EN_CHANGE && control_id == IdOf(ControlId::kText2) && frame_) {
-    frame_->Text2Change(TextOf(Control(ControlId::kText2)));
+    frame_->ProbeChanged(TextOf(Control(ControlId::kText2)));
   }
-  if (destroy_after_run_ && frame_->busy() == 0 && window_ != nullptr) DestroyWindow(window_);
+  if (destroy_after_run_ && !frame_->busy() && window_ != nullptr) DestroyWindow(window_);
 }
 
 // Closing the window while a command runs stops the run at its next yield, or lets a placing
 // that has begun finish; the window stays, showing "Wait...", until the run has ended.
 void Form1::OnClose() {
   frame_->FormClose();
-  if (frame_->busy() == 1) {
+  if (frame_->busy()) {
     destroy_after_run_ = true;
     return;
   }
@@ -229,7 +229,7 @@ void Form1::OnClose() {
 }
 
 void Form1::OnSessionEnd() {
-  if (!frame_ || frame_->busy() == 0) return;
+  if (!frame_ || !frame_->busy()) return;
   ShutdownBlockReasonCreate(window_, kSessionEndReason);
   frame_->SessionEnd();
   ShutdownBlockReasonDestroy(window_);
