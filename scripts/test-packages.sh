@@ -132,7 +132,9 @@ version_resource() {
   wrestool -x --raw --type=16 "$1" | strings -el | sed -n "/^$2\$/{n;p}"
 }
 for key in FileVersion ProductVersion; do
-  same "orvandex.exe's $key" "$(version_resource "$shipped/orvandex.exe" "$key")" "$version"
+  for program in orvandex.exe orvandex-cli.exe; do
+    same "$program's $key" "$(version_resource "$shipped/$program" "$key")" "$version"
+  done
   same "$setup's $key" "$(version_resource "$windows_build/$setup" "$key")" "$version"
 done
 
