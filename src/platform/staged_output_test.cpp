@@ -39,6 +39,12 @@ class StagedOutputTest : public ::testing::Test {
 
   TempFolder temp_;
   std::string before_;
+  // The site once a, b and c of WritePages(output, 1) are all in place.
+  const std::string kEveryPageNew =
+      "indexes/\n"
+      "indexes/a.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
+      "indexes/b.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
+      "indexes/c.html = \xD4\xE8\xEB\xFC\xEC\r\n\n";
 };
 
 TEST_F(StagedOutputTest, CommitReplacesTheFiles) {
@@ -267,11 +273,7 @@ TEST_F(StagedOutputTest, PuttingBackThatFailsLeavesEveryFileAndTheRecordForTheNe
   EXPECT_TRUE(PlacingPending(FileSystem::Default(), temp_.root()));
 
   EXPECT_EQ(FinishInterruptedPlacing(FileSystem::Default(), temp_.root()), 2);
-  EXPECT_EQ(temp_.Snapshot(),
-            "indexes/\n"
-            "indexes/a.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
-            "indexes/b.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
-            "indexes/c.html = \xD4\xE8\xEB\xFC\xEC\r\n\n");
+  EXPECT_EQ(temp_.Snapshot(), kEveryPageNew);
 }
 
 // A replace call that fails half-way, as the system's can: the old file has moved to the
@@ -309,11 +311,7 @@ TEST_F(StagedOutputTest, ReplaceThatFailsHalfWayLeavesTheRecordAndNoPageIsLost) 
   EXPECT_FALSE(temp_.Exists("indexes/b.html"));
   EXPECT_TRUE(PlacingPending(FileSystem::Default(), temp_.root()));
   FinishInterruptedPlacing(FileSystem::Default(), temp_.root());
-  EXPECT_EQ(temp_.Snapshot(),
-            "indexes/\n"
-            "indexes/a.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
-            "indexes/b.html = \xD4\xE8\xEB\xFC\xEC\r\n\n"
-            "indexes/c.html = \xD4\xE8\xEB\xFC\xEC\r\n\n");
+  EXPECT_EQ(temp_.Snapshot(), kEveryPageNew);
 }
 
 TEST_F(StagedOutputTest, SecondCommitDoesNothing) {
