@@ -26,6 +26,8 @@ class ChildProcess {
   void Kill();
   // Asks the program to stop, as Ctrl-C (SIGINT) or, with `terminate`, SIGTERM does (POSIX).
   void Interrupt(bool terminate);
+  // The system's number of the process.
+  long Id() const;
   // Waits for the end of the program: its exit status, or -1 when it did not exit by itself.
   int Wait();
 

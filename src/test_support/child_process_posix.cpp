@@ -63,6 +63,8 @@ void ChildProcess::Kill() {
   if (handle_->pid > 0 && !handle_->waited) ::kill(handle_->pid, SIGKILL);
 }
 
+long ChildProcess::Id() const { return static_cast<long>(handle_->pid); }
+
 void ChildProcess::Interrupt(bool terminate) {
   if (handle_->pid > 0 && !handle_->waited) ::kill(handle_->pid, terminate ? SIGTERM : SIGINT);
 }

@@ -104,6 +104,10 @@ void ChildProcess::Kill() {
 
 // A console program's Ctrl-C goes to every process of the console; the tests of requests to stop
 // run on POSIX.
+long ChildProcess::Id() const {
+  return handle_->process == nullptr ? -1 : static_cast<long>(GetProcessId(handle_->process));
+}
+
 void ChildProcess::Interrupt(bool) { ADD_FAILURE() << "ChildProcess::Interrupt is for POSIX"; }
 
 int ChildProcess::Wait() {
