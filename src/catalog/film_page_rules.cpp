@@ -14,23 +14,28 @@ void DashForEmpty(std::u16string& text, const Collator& collator) {
 
 }  // namespace
 
-void ApplyFilmPageLine(const PageLine& line, const Collator& collator, FilmPageFields& fields) {
+void ApplyFilmPageLine(const PageLine& line, const Collator& collator, FilmPageFields& fields,
+                       FieldTextBudget* budget) {
   if (line.empty()) return;
   if (auto title = TitleOfLine(line, collator)) {
+    ChargeFieldText(budget, title->size());
     fields.title.assign(*title);
     QuotesToApostrophes(fields.title);
   }
   if (auto code = QualityOfLine(line, collator)) {
+    ChargeFieldText(budget, 2 * code->size() + fields.title.size());
     fields.quality.assign(*code);
     fields.quality_lines.push_back({fields.quality, fields.title});
   }
   if (auto director = DirectorOfLine(line, collator)) {
+    ChargeFieldText(budget, 2 * director->size());
     std::u16string entry(*director);
     DashForEmpty(entry, collator);
     fields.director = entry;
     fields.director_lines.push_back(std::move(entry));
   }
   if (auto genre = GenreOfLine(line, collator)) {
+    ChargeFieldText(budget, 2 * genre->size());
     std::u16string entry(*genre);
     DashForEmpty(entry, collator);
     fields.genre = entry;
@@ -48,26 +53,8 @@ FilmPageFields ReadFilmPageFields(ReadableFile& page, const Collator& collator,
                                   FieldTextBudget* budget) {
   FilmPageFields fields;
   PageLineReader lines(page, &FilmPageLineKeep, collator);
-  while (const PageLine* line = lines.Next()) {
-    const FilmPageFields::Sizes before = fields.sizes();
-    ApplyFilmPageLine(*line, collator, fields);
-    ChargeFieldText(budget, fields.TextAddedSince(before));
-  }
-  ChargeFieldText(budget, fields.title.size() + fields.quality.size() + fields.director.size() +
-                              fields.genre.size());
+  while (const PageLine* line = lines.Next()) ApplyFilmPageLine(*line, collator, fields, budget);
   return fields;
-}
-
-size_t FilmPageFields::TextAddedSince(const Sizes& before) const {
-  size_t added = 0;
-  for (size_t k = before.director_lines; k < director_lines.size(); ++k) {
-    added += director_lines[k].size();
-  }
-  for (size_t k = before.genre_lines; k < genre_lines.size(); ++k) added += genre_lines[k].size();
-  for (size_t k = before.quality_lines; k < quality_lines.size(); ++k) {
-    added += quality_lines[k].code.size() + quality_lines[k].title.size();
-  }
-  return added;
 }
 
 }  // namespace orvandex

@@ -31,14 +31,6 @@ struct FilmPageFields {
   };
   std::vector<QualityLine> quality_lines;
 
-  // How many lines the lists hold, and the text of the lines added since they held `before`:
-  // what a line of the page added to the fields.
-  struct Sizes {
-    size_t director_lines, genre_lines, quality_lines;
-  };
-  Sizes sizes() const { return {director_lines.size(), genre_lines.size(), quality_lines.size()}; }
-  size_t TextAddedSince(const Sizes& before) const;
-
   bool operator==(const FilmPageFields&) const = default;
 };
 
@@ -46,8 +38,11 @@ struct FilmPageFields {
 // to their first comma, of every other line its first characters.
 LineKeep FilmPageLineKeep(std::u16string_view head, const Collator& collator);
 
-// Applies the rules to one line; `fields` holds what the earlier lines of the page gave.
-void ApplyFilmPageLine(const PageLine& line, const Collator& collator, FilmPageFields& fields);
+// Applies the rules to one line; `fields` holds what the earlier lines of the page gave. Charges
+// `budget` (when given) with the text that the line stores, copies included; throws Error when
+// the budget is spent.
+void ApplyFilmPageLine(const PageLine& line, const Collator& collator, FilmPageFields& fields,
+                       FieldTextBudget* budget = nullptr);
 
 // Reads `page` line by line and applies the rules to every line in order, charging `budget`
 // (when given) with the text that the fields take. Throws Error when the page cannot be read

@@ -30,21 +30,27 @@ void RewriteForList(std::u16string& text, const Collator& collator) {
 }
 
 // The rules for one line; `fields` holds what the earlier lines of the page gave.
-void ApplySearchPageLine(const PageLine& line, const Collator& collator, SearchPageFields& fields) {
+// Charges `budget` (when given) with the text that the line stores, copies included.
+void ApplySearchPageLine(const PageLine& line, const Collator& collator, SearchPageFields& fields,
+                         FieldTextBudget* budget) {
   if (line.empty()) return;
   // The rewrites leave nothing they would change again, so running them once when a title is
   // taken gives what running them on every later line of the page gives.
   if (auto title = TitleOfLine(line, collator)) {
+    ChargeFieldText(budget, title->size());
     fields.title.assign(*title);
     RewriteForList(fields.title, collator);
   }
   if (auto second = SecondTitleOfLine(line, collator)) {
+    ChargeFieldText(budget, second->size());
     fields.second_title.assign(*second);
     RewriteForList(fields.second_title, collator);
   }
   if (auto code = QualityOfLine(line, collator)) {
+    ChargeFieldText(budget, code->size());
     fields.quality.assign(*code);
     if (QualityKindOf(fields.quality, collator) != QualityKind::kInCollection) {
+      ChargeFieldText(budget, fields.title.size() + fields.second_title.size());
       fields.listed.push_back({fields.title, fields.second_title});
     }
   }
@@ -63,13 +69,8 @@ SearchPageFields ReadSearchPageFields(ReadableFile& page, const Collator& collat
   SearchPageFields fields;
   PageLineReader lines(page, &SearchPageLineKeep, collator);
   while (const PageLine* line = lines.Next()) {
-    const size_t listed = fields.listed.size();
-    ApplySearchPageLine(*line, collator, fields);
-    for (size_t k = listed; k < fields.listed.size(); ++k) {
-      ChargeFieldText(budget, fields.listed[k].title.size() + fields.listed[k].second_title.size());
-    }
+    ApplySearchPageLine(*line, collator, fields, budget);
   }
-  ChargeFieldText(budget, fields.title.size() + fields.quality.size() + fields.second_title.size());
   return fields;
 }
 
