@@ -27,7 +27,7 @@ as_nobody() {
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1 &&
   (cd /tmp && as_nobody test -x "$PWD_AT_START/build/default/site_tests"); then
   echo "== core tests as the user nobody"
-  for t in platform_tests catalog_tests search_tests site_tests; do
+  for t in platform_tests store_tests catalog_tests search_tests site_tests; do
     (cd /tmp && as_nobody "$PWD_AT_START/build/default/$t" --gtest_brief=1)
   done
 fi

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libicu-dev libcli11-dev libgtest-dev nlohmann-json3-dev
+  libicu-dev libcli11-dev libgtest-dev nlohmann-json3-dev libxxhash-dev
   qt6-base-dev libqt6svg6 fonts-dejavu-core
   clang libclang-rt-14-dev llvm clang-format
   dpkg-dev file

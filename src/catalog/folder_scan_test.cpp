@@ -148,8 +148,10 @@ class CrowdedFolder : public FileSystem {
   std::unique_ptr<ReadableFile> OpenForReading(const std::u16string&) override {
     throw Error("no pages");
   }
-  bool HoldsExactly(const std::u16string&, std::string_view) override { return false; }
-  std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string&, std::u16string*) override {
+  Holding Holds(const std::u16string&, std::string_view, std::string*) override {
+    return Holding::kOtherBytes;
+  }
+  std::unique_ptr<WritableFile> CreateNew(const std::u16string&, const std::u16string&) override {
     throw Error("read only");
   }
   bool Exists(const std::u16string&) override { return false; }
@@ -157,11 +159,14 @@ class CrowdedFolder : public FileSystem {
                     std::u16string*) override {
     return Placed::kNew;
   }
-  void RemoveFile(const std::u16string&) noexcept override {}
+  void TryRemove(const std::u16string&) noexcept override {}
   void Remove(const std::u16string&) override {}
   void SyncFolder(const std::u16string&) override {}
   SiteLock::Attempt TryLock(const std::u16string&, SiteLock::Mode) override { return {}; }
-  void RemoveLeftoverTempFiles(const std::u16string&) noexcept override {}
+  std::vector<std::u16string> ListFilesNamed(const std::u16string&, std::u16string_view,
+                                             std::u16string_view) override {
+    return {};
+  }
 
  private:
   int pages_;

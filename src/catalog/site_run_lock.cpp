@@ -1,10 +1,13 @@
 #include "catalog/site_run_lock.h"
 
 #include "catalog/folder_scan.h"
+#include "catalog/output_pages.h"
 #include "catalog/site_layout.h"
 #include "platform/codec.h"
 #include "platform/error.h"
-#include "platform/placing_record.h"
+#include "platform/paths.h"
+#include "store/leftover_temp_files.h"
+#include "store/placing_record.h"
 
 namespace orvandex {
 
@@ -20,16 +23,18 @@ std::u16string SiteLockPath(const std::u16string& root_folder) {
   return root_folder + std::u16string(kLockFileName);
 }
 
-LockedSite LockSiteForRun(const std::u16string& root_folder,
-                          std::initializer_list<std::u16string> written_folders,
-                          FileSystem& files) {
+std::vector<std::u16string> SiteWrittenFolders(const std::u16string& root_folder) {
+  return {root_folder, root_folder + SystemRelativeName(kIndexFolderName)};
+}
+
+LockedSite LockSiteForRun(const std::u16string& root_folder, FileSystem& files) {
   RequireFolder(root_folder, files);
   SiteLock::Attempt attempt = files.TryLock(SiteLockPath(root_folder), SiteLock::Mode::kCreate);
   if (!attempt.lock) throw Error(Utf8(root_folder) + std::string(kSiteInUse));
   LockedSite site{std::move(attempt.lock)};
   // Before the clean-up: the staged pages of an unfinished placing have temporary names.
-  site.finished_pages = FinishInterruptedPlacing(files, root_folder);
-  for (const std::u16string& folder : written_folders) files.RemoveLeftoverTempFiles(folder);
+  site.finished_pages = FinishInterruptedPlacing(files, root_folder, SiteOutputPages());
+  RemoveLeftoverTempFiles(files, SiteWrittenFolders(root_folder));
   return site;
 }
 

@@ -1,13 +1,13 @@
 // LockSiteForRun: what a run that writes into a site does before anything else. It takes the
 // site's lock, so that no second run writes the same site meanwhile; finishes the placing of a
 // run that was killed (or failed) while it put its pages in place, so that the site's pages are
-// all from one run again; and then removes the temporary files that a killed run left in the
-// folders it writes.
+// all from one run again; and then removes the temporary files that a killed run, of either
+// command, left in the folders that runs write.
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/site_lock.h"
@@ -22,10 +22,14 @@ struct LockedSite {
   int finished_pages = 0;          // pages of an unfinished placing that this run put in place
 };
 
+// The folders of the site at `root_folder` that runs write into, and so where a killed run can
+// leave temporary files: the root folder and the index folder, in the platform's form.
+std::vector<std::u16string> SiteWrittenFolders(const std::u16string& root_folder);
+
 // Throws Error naming the root folder when it is missing or another run holds its lock, and
 // Error naming the file when the unfinished placing cannot be finished (the site then stays
-// as it is, and the next run tries again).
-LockedSite LockSiteForRun(const std::u16string& root_folder,
-                          std::initializer_list<std::u16string> written_folders, FileSystem& files);
+// as it is, and the next run tries again). Whichever command runs, the leftovers of every
+// command go from all the site's written folders.
+LockedSite LockSiteForRun(const std::u16string& root_folder, FileSystem& files);
 
 }  // namespace orvandex

@@ -1,22 +1,25 @@
-// What an entry that is no ordinary file is, in the words of a message, for the POSIX file
-// system and lock: a run reads and replaces ordinary files only, and names anything else it
-// meets where it reads or writes.
+// The FileKind of a POSIX file mode, for the POSIX file system and lock.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <string>
 
+#include "platform/file_kind.h"
+
 namespace orvandex {
 
-// "a folder", "a pipe (FIFO)", "a symbolic link", "a device", "a socket", or "no ordinary file".
-inline std::string EntryKindText(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a pipe (FIFO)";
-  if (S_ISLNK(mode)) return "a symbolic link";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "no ordinary file";
+inline FileKind FileKindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::kOrdinaryFile;
+  if (S_ISDIR(mode)) return FileKind::kFolder;
+  if (S_ISFIFO(mode)) return FileKind::kPipe;
+  if (S_ISLNK(mode)) return FileKind::kSymbolicLink;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::kDevice;
+  if (S_ISSOCK(mode)) return FileKind::kSocket;
+  return FileKind::kOther;
 }
+
+// What an entry of `mode` is in words (FileKindText).
+inline std::string EntryKindText(mode_t mode) { return FileKindText(FileKindOf(mode)); }
 
 }  // namespace orvandex

@@ -10,12 +10,12 @@
 #include <cstdint>
 
 #include "platform/codec.h"
+#include "platform/eintr_posix.h"
 #include "platform/file_compare.h"
 #include "platform/file_kind_posix.h"
 #include "platform/folder_order.h"
 #include "platform/native_path_posix.h"
 #include "platform/os_error.h"
-#include "platform/temp_file_name.h"
 
 namespace orvandex {
 
@@ -44,11 +44,8 @@ constexpr size_t kWriteChunk = 64 * 1024;
 // Writes all of `size` bytes, or returns the errno of the failure.
 int WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
+    const ssize_t written = RetryOnInterrupt([&] { return ::write(fd, data, size); });
+    if (written < 0) return errno;
     data += written;
     size -= static_cast<size_t>(written);
   }
@@ -85,11 +82,7 @@ class PosixWritableFile : public WritableFile {
   void Sync() override {
     ThrowIfUnusable();
     Flush();
-    int result;
-    do {
-      result = ::fsync(fd_);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) Check(errno);
+    if (RetryOnInterrupt([&] { return ::fsync(fd_); }) != 0) Check(errno);
   }
 
   void Close() override {
@@ -126,12 +119,6 @@ class PosixWritableFile : public WritableFile {
   int error_ = 0;
 };
 
-// The folder part of `path`, up to and including its last "/" ("" for a bare name).
-std::u16string FolderOf(const std::u16string& path) {
-  const size_t slash = path.rfind(u'/');
-  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
-}
-
 // Closes a descriptor when it goes out of scope.
 struct FdCloser {
   int fd;
@@ -140,29 +127,27 @@ struct FdCloser {
   }
 };
 
+// Closes a listing when it goes out of scope.
+struct DirCloser {
+  DIR* dir;
+  ~DirCloser() { ::closedir(dir); }
+};
+
 // Opens without waiting: a pipe or a device that no writer feeds would block a plain open.
-int OpenRetrying(const std::string& path, int flags) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+int OpenWithoutWaiting(const std::string& path, int flags) {
+  return RetryOnInterrupt([&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK); });
 }
 
-// The Error for an opened entry that is no ordinary file: a run reads none (a read of a pipe
-// could wait for ever) and puts no page in its place.
+// The Error for an opened entry that is no ordinary file, which is never read: a read of a pipe
+// could wait for ever.
 Error NotOrdinaryFile(const std::u16string& path, mode_t mode) {
   if (S_ISDIR(mode)) return OsError(path, EISDIR);
   return Error(Utf8(path) + ": " + EntryKindText(mode) + ", not an ordinary file");
 }
 
 // Reads up to `size` bytes, or returns -1 with errno set.
-ssize_t ReadRetrying(int fd, char* buffer, size_t size) {
-  ssize_t got;
-  do {
-    got = ::read(fd, buffer, size);
-  } while (got < 0 && errno == EINTR);
-  return got;
+ssize_t ReadSome(int fd, char* buffer, size_t size) {
+  return RetryOnInterrupt([&] { return ::read(fd, buffer, size); });
 }
 
 // A file being read; failures name its path.
@@ -174,7 +159,7 @@ class PosixReadableFile : public ReadableFile {
   PosixReadableFile& operator=(const PosixReadableFile&) = delete;
 
   size_t Read(char* buffer, size_t size) override {
-    const ssize_t got = ReadRetrying(fd_, buffer, size);
+    const ssize_t got = ReadSome(fd_, buffer, size);
     if (got < 0) throw OsError(path_, errno);
     return static_cast<size_t>(got);
   }
@@ -218,10 +203,7 @@ class PosixFileSystem : public FileSystem {
   std::vector<Entry> ListEntries(const std::u16string& folder) override {
     DIR* dir = ::opendir(NativeBytes(folder).c_str());
     if (dir == nullptr) throw OsError(folder, errno);
-    struct DirCloser {
-      DIR* dir;
-      ~DirCloser() { ::closedir(dir); }
-    } closer{dir};
+    DirCloser closer{dir};
 
     std::vector<Entry> entries;
     for (;;) {
@@ -249,7 +231,7 @@ class PosixFileSystem : public FileSystem {
   // The entry's kind is told by the opened file itself, so that an entry replaced after the
   // listing is seen as it is now.
   std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) override {
-    const int fd = OpenRetrying(NativeBytes(path), O_RDONLY);
+    const int fd = OpenWithoutWaiting(NativeBytes(path), O_RDONLY);
     if (fd < 0) throw OsError(path, errno);
     FdCloser closer{fd};
     struct stat st;
@@ -259,41 +241,36 @@ class PosixFileSystem : public FileSystem {
     return std::make_unique<PosixReadableFile>(fd, path);
   }
 
-  // An output page that is a folder, a pipe or a device is not replaced: exchanging it for the
-  // new page would hide it under a temporary name, and comparing a pipe could wait for ever.
-  bool HoldsExactly(const std::u16string& path, std::string_view bytes) override {
-    const int fd = OpenRetrying(NativeBytes(path), O_RDONLY);
+  // A folder, a pipe or a device is told apart on the opened entry: comparing a pipe could wait
+  // for ever, and putting a file in a folder's place would hide the folder under another name.
+  Holding Holds(const std::u16string& path, std::string_view bytes, std::string* kind) override {
+    const int fd = OpenWithoutWaiting(NativeBytes(path), O_RDONLY);
     if (fd < 0) {
-      if (errno == EISDIR) throw NotOrdinaryFile(path, S_IFDIR);
-      return false;
+      if (errno != EISDIR) return Holding::kOtherBytes;
+      if (kind != nullptr) *kind = EntryKindText(S_IFDIR);
+      return Holding::kNoOrdinaryFile;
     }
     FdCloser closer{fd};
     struct stat st;
-    if (::fstat(fd, &st) != 0) return false;
+    if (::fstat(fd, &st) != 0) return Holding::kOtherBytes;
     if (!S_ISREG(st.st_mode)) {
-      throw Error(Utf8(path) + ": " + EntryKindText(st.st_mode) +
-                  " stands where the page goes; Orvandex puts no page in its place");
+      if (kind != nullptr) *kind = EntryKindText(st.st_mode);
+      return Holding::kNoOrdinaryFile;
     }
-    if (static_cast<uint64_t>(st.st_size) != bytes.size()) return false;
-    return CompareWithFile(bytes, [&](char* buffer, size_t size) {
-             return ReadRetrying(fd, buffer, size);
-           }) == FileComparison::kSame;
+    if (static_cast<uint64_t>(st.st_size) != bytes.size()) return Holding::kOtherBytes;
+    const FileComparison comparison = CompareWithFile(
+        bytes, [&](char* buffer, size_t size) { return ReadSome(fd, buffer, size); });
+    return comparison == FileComparison::kSame ? Holding::kExactly : Holding::kOtherBytes;
   }
 
-  std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string& target,
-                                                 std::u16string* temp_path) override {
-    const std::u16string folder = FolderOf(target);
-    for (int attempt = 0;; ++attempt) {
-      std::u16string temp = folder + NewTempFileName(static_cast<uint64_t>(::getpid()));
-      const int fd =
-          ::open(NativeBytes(temp).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) {
-        *temp_path = std::move(temp);
-        return std::make_unique<PosixWritableFile>(fd, target);
-      }
-      if (errno == EINTR || (errno == EEXIST && attempt < 100)) continue;
-      throw OsError(target, errno);
-    }
+  std::unique_ptr<WritableFile> CreateNew(const std::u16string& path,
+                                          const std::u16string& target) override {
+    const std::string native = NativeBytes(path);
+    const int fd = RetryOnInterrupt(
+        [&] { return ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+    if (fd >= 0) return std::make_unique<PosixWritableFile>(fd, target);
+    if (errno == EEXIST) return nullptr;
+    throw OsError(target, errno);
   }
 
   // Exchanging the two names keeps the old file under the temporary name, so that a run that
@@ -304,7 +281,7 @@ class PosixFileSystem : public FileSystem {
     const std::string target = NativeBytes(to);
     if (RenameWith(source, target, RenameFlag::kExchange) == 0) {
       *old_file = from;
-      return Placed::kSwapped;
+      return Placed::kKeptAside;
     }
     const int exchange_error = errno;
     if (exchange_error == ENOENT) {
@@ -323,7 +300,7 @@ class PosixFileSystem : public FileSystem {
     return had_old ? Placed::kReplaced : Placed::kNew;
   }
 
-  void RemoveFile(const std::u16string& path) noexcept override {
+  void TryRemove(const std::u16string& path) noexcept override {
     try {
       ::unlink(NativeBytes(path).c_str());
     } catch (...) {
@@ -336,13 +313,10 @@ class PosixFileSystem : public FileSystem {
   }
 
   void SyncFolder(const std::u16string& folder) override {
-    const int fd = OpenRetrying(NativeBytes(folder), O_RDONLY | O_DIRECTORY);
+    const int fd = OpenWithoutWaiting(NativeBytes(folder), O_RDONLY | O_DIRECTORY);
     if (fd < 0) throw OsError(folder, errno);
     FdCloser closer{fd};
-    int result;
-    do {
-      result = ::fsync(fd);
-    } while (result != 0 && errno == EINTR);
+    const int result = RetryOnInterrupt([&] { return ::fsync(fd); });
     // Some file systems cannot sync a folder; their names are as durable as they get.
     if (result != 0 && errno != EINVAL && errno != ENOTSUP) throw OsError(folder, errno);
   }
@@ -351,26 +325,32 @@ class PosixFileSystem : public FileSystem {
     return LockSiteFile(lock_path, mode);
   }
 
-  void RemoveLeftoverTempFiles(const std::u16string& folder) noexcept override {
-    try {
-      DIR* dir = ::opendir(NativeBytes(folder).c_str());
-      if (dir == nullptr) return;
-      struct DirCloser {
-        DIR* dir;
-        ~DirCloser() { ::closedir(dir); }
-      } closer{dir};
-      while (const dirent* entry = ::readdir(dir)) {
-        // Every temporary file's name is hidden; the rest of the folder is passed over at once.
-        if (entry->d_name[0] != '.' || !IsTempFileName(FromNativeBytes(entry->d_name))) continue;
-        struct stat st;
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode)) {
-          ::unlinkat(::dirfd(dir), entry->d_name, 0);
-        }
-      }
-    } catch (...) {
-      // Only clean-up.
+  std::vector<std::u16string> ListFilesNamed(const std::u16string& folder,
+                                             std::u16string_view prefix,
+                                             std::u16string_view suffix) override {
+    DIR* dir = ::opendir(NativeBytes(folder).c_str());
+    if (dir == nullptr) {
+      if (errno == ENOENT || errno == ENOTDIR) return {};
+      throw OsError(folder, errno);
     }
+    DirCloser closer{dir};
+    std::vector<std::u16string> names;
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(dir);
+      if (entry == nullptr) {
+        if (errno != 0) throw OsError(folder, errno);
+        break;
+      }
+      const std::u16string name = FromNativeBytes(entry->d_name);
+      if (!name.starts_with(prefix) || !name.ends_with(suffix)) continue;
+      struct stat st;
+      if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISREG(st.st_mode)) {
+        names.push_back(name);
+      }
+    }
+    return names;
   }
 };
 

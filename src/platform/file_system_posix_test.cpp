@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -142,6 +143,7 @@ TEST_F(FileSystemTest, ReadsWholeFiles) {
 }
 
 TEST_F(FileSystemTest, HoldsExactlyOnlyTheSameBytes) {
+  using Holding = FileSystem::Holding;
   std::string big(200000, 'x');
   big.back() = 'y';
   temp_.Write("page.html", big);
@@ -150,24 +152,46 @@ TEST_F(FileSystemTest, HoldsExactlyOnlyTheSameBytes) {
   struct Case {
     std::u16string path;
     std::string bytes;
-    bool holds;
+    Holding holds;
   };
   const Case cases[] = {
-      {page, big, true},
-      {page, big.substr(0, big.size() - 1), false},  // shorter
-      {page, big + "y", false},                      // longer
-      {page, std::string(big.size(), 'x'), false},   // the last byte differs
-      {temp_.root() + u"empty.html", "", true},
-      {temp_.root() + u"missing.html", "", false},
+      {page, big, Holding::kExactly},
+      {page, big.substr(0, big.size() - 1), Holding::kOtherBytes},  // shorter
+      {page, big + "y", Holding::kOtherBytes},                      // longer
+      {page, std::string(big.size(), 'x'), Holding::kOtherBytes},   // the last byte differs
+      {temp_.root() + u"empty.html", "", Holding::kExactly},
+      {temp_.root() + u"missing.html", "", Holding::kOtherBytes},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(files_.HoldsExactly(c.path, c.bytes), c.holds) << Utf8(c.path) << c.bytes.size();
+    EXPECT_EQ(files_.Holds(c.path, c.bytes, nullptr), c.holds) << Utf8(c.path) << c.bytes.size();
   }
 }
 
-// A pipe, a folder or a link that leads out of the site, where a run reads or writes a file or
-// takes the lock: a plain open of a pipe would wait for ever, exchanging a folder for a page
-// would hide it, and a link would lead the lock file elsewhere. Each call ends at once, naming
+// What stands where a page goes is told at once, without a read that could wait for ever.
+TEST_F(FileSystemTest, HoldsTellsWhatIsNoOrdinaryFile) {
+  temp_.MakeFolder("folder");
+  const std::u16string pipe = temp_.root() + u"pipe";
+  ASSERT_EQ(::mkfifo(Utf8(pipe).c_str(), 0666), 0);
+  fs::create_symlink(temp_.path() / "folder", temp_.path() / "link");
+  const struct {
+    std::u16string path;
+    std::string kind;
+  } cases[] = {
+      {temp_.root() + u"folder", "a folder"},
+      {pipe, "a pipe (FIFO)"},
+      {temp_.root() + u"link", "a folder"},
+  };
+  for (const auto& c : cases) {
+    std::string kind;
+    EXPECT_EQ(files_.Holds(c.path, "x", &kind), FileSystem::Holding::kNoOrdinaryFile)
+        << Utf8(c.path);
+    EXPECT_EQ(kind, c.kind) << Utf8(c.path);
+  }
+}
+
+// A pipe, a folder or a link that leads out of the site, where a run reads a file or takes the
+// lock: a plain open of a pipe would wait for ever, and a link would lead the lock file
+// elsewhere. Each call ends at once, naming
 // the entry and what it is.
 TEST_F(FileSystemTest, EntriesThatAreNoOrdinaryFileEndTheCallAtOnce) {
   temp_.MakeFolder("folder");
@@ -182,12 +206,6 @@ TEST_F(FileSystemTest, EntriesThatAreNoOrdinaryFileEndTheCallAtOnce) {
     std::string message;
   };
   const Case cases[] = {
-      {"comparing a pipe", [&] { files_.HoldsExactly(pipe, "x"); },
-       Utf8(pipe) + ": a pipe (FIFO) stands where the page goes; Orvandex puts no page in its "
-                    "place"},
-      {"comparing a folder", [&] { files_.HoldsExactly(folder, ""); },
-       Utf8(folder) + ": a folder stands where the page goes; Orvandex puts no page in its "
-                      "place"},
       {"reading a pipe", [&] { files_.OpenForReading(pipe); },
        Utf8(pipe) + ": a pipe (FIFO), not an ordinary file"},
       {"reading a folder", [&] { files_.OpenForReading(folder); },
@@ -208,30 +226,22 @@ TEST_F(FileSystemTest, EntriesThatAreNoOrdinaryFileEndTheCallAtOnce) {
   EXPECT_FALSE(fs::exists(temp_.path() / "elsewhere"));
 }
 
-TEST_F(FileSystemTest, LeftoverTempFilesAreRemovedAndNothingElse) {
+// Only ordinary files of the folder's own are listed: no folder and no link, whatever it is
+// named.
+TEST_F(FileSystemTest, FilesNamedAreTheOrdinaryFilesOfThatStartAndEnd) {
   temp_.MakeFolder("indexes");
-  const std::u16string folder = temp_.root() + u"indexes/";
-  std::u16string left;
-  files_.CreateTempBeside(folder + u"0_1.html", &left)->Close();
-  temp_.Write("indexes/.orvandex-77-3-123.tmp", "of a run killed long ago");
+  temp_.Write("indexes/.orvandex-77-3-123.tmp", "");
+  temp_.Write("indexes/.orvandex-.tmp", "");
   temp_.Write("indexes/0_1.html", "page");
-  temp_.Write("indexes/.orvandex-notes.tmp", "not of this program's form");
-  temp_.Write("indexes/orvandex-1-2-3.tmp", "not hidden: not of its form");
-  temp_.MakeFolder("indexes/.orvandex-1-2-3.tmp.d");
-  // Of the form, but no ordinary file: a folder, and a link that someone else made.
+  temp_.Write("indexes/orvandex-1-2-3.tmp", "");
+  temp_.Write("indexes/.orvandex-1.tmp.d", "");
   temp_.MakeFolder("indexes/.orvandex-5-6-7.tmp");
   fs::create_symlink("0_1.html", temp_.path() / "indexes/.orvandex-8-9-10.tmp");
-  files_.RemoveLeftoverTempFiles(folder);
-  EXPECT_TRUE(fs::is_symlink(temp_.path() / "indexes/.orvandex-8-9-10.tmp"));
-  fs::remove(temp_.path() / "indexes/.orvandex-8-9-10.tmp");
-  EXPECT_EQ(temp_.Snapshot(),
-            "indexes/\n"
-            "indexes/.orvandex-1-2-3.tmp.d/\n"
-            "indexes/.orvandex-5-6-7.tmp/\n"
-            "indexes/.orvandex-notes.tmp = not of this program's form\n"
-            "indexes/0_1.html = page\n"
-            "indexes/orvandex-1-2-3.tmp = not hidden: not of its form\n");
-  files_.RemoveLeftoverTempFiles(temp_.root() + u"missing/");  // nothing to do, no error
+  std::vector<std::u16string> names =
+      files_.ListFilesNamed(temp_.root() + u"indexes/", u".orvandex-", u".tmp");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::u16string>{u".orvandex-.tmp", u".orvandex-77-3-123.tmp"}));
+  EXPECT_TRUE(files_.ListFilesNamed(temp_.root() + u"missing/", u".o", u".tmp").empty());
 }
 
 TEST_F(FileSystemTest, ReadErrorsNameTheFile) {
@@ -242,23 +252,16 @@ TEST_F(FileSystemTest, ReadErrorsNameTheFile) {
   EXPECT_EQ(ErrorOf([&] { ReadAll(folder); }), Utf8(folder) + ": Is a directory");
 }
 
-TEST_F(FileSystemTest, TemporaryFileIsHiddenBesideItsTarget) {
+TEST_F(FileSystemTest, NewFileIsWrittenBesideItsTargetAndExchanged) {
   temp_.MakeFolder("indexes");
   temp_.Write("indexes/0_1.html", "old");
   const std::u16string target = temp_.root() + u"indexes/0_1.html";
-  std::u16string temp_path;
-  auto file = files_.CreateTempBeside(target, &temp_path);
-  std::u16string other_path;
-  auto other = files_.CreateTempBeside(target, &other_path);
-  EXPECT_NE(temp_path, other_path);
-
-  const std::u16string folder = temp_.root() + u"indexes/";
-  ASSERT_TRUE(temp_path.starts_with(folder));
-  const std::u16string name = temp_path.substr(folder.size());
-  EXPECT_EQ(name.find(u'/'), std::u16string::npos);
-  EXPECT_TRUE(name.starts_with(u".orvandex-")) << Utf8(name);
-  EXPECT_TRUE(name.ends_with(u".tmp")) << Utf8(name);
-  EXPECT_TRUE(OrdinaryFilesIn(files_, folder) == std::vector<std::u16string>{u"0_1.html"});
+  const std::u16string temp_path = temp_.root() + u"indexes/.new-1";
+  const std::u16string other_path = temp_.root() + u"indexes/.new-2";
+  auto file = files_.CreateNew(temp_path, target);
+  auto other = files_.CreateNew(other_path, target);
+  ASSERT_TRUE(file && other);
+  EXPECT_EQ(files_.CreateNew(temp_path, target), nullptr);  // the name is taken
 
   file->Append("new ");
   file->Append(std::string(200000, 'x'));  // more than one chunk at once
@@ -270,21 +273,21 @@ TEST_F(FileSystemTest, TemporaryFileIsHiddenBesideItsTarget) {
 
   std::u16string old_file;
   EXPECT_EQ(files_.PutInPlace(temp_path, target, temp_path + u".backup", &old_file),
-            FileSystem::Placed::kSwapped);
+            FileSystem::Placed::kKeptAside);
   EXPECT_EQ(old_file, temp_path);
   EXPECT_EQ(ReadAll(temp_path), "old");
-  files_.RemoveFile(temp_path);
+  files_.TryRemove(temp_path);
   EXPECT_EQ(temp_.Read("indexes/0_1.html"), "new " + std::string(200000, 'x') + "end");
   EXPECT_FALSE(fs::exists(Utf8(temp_path)));
-  files_.RemoveFile(other_path);
+  files_.TryRemove(other_path);
   EXPECT_EQ(temp_.Snapshot(),
             "indexes/\nindexes/0_1.html = new " + std::string(200000, 'x') + "end\n");
 }
 
 TEST_F(FileSystemTest, TemporaryFileTakesTheUmask) {
   const mode_t old = umask(027);
-  std::u16string temp_path;
-  auto file = files_.CreateTempBeside(temp_.root() + u"index.html", &temp_path);
+  const std::u16string temp_path = temp_.root() + u".new";
+  auto file = files_.CreateNew(temp_path, temp_.root() + u"index.html");
   umask(old);
   file->Close();
   struct stat st;
@@ -294,8 +297,7 @@ TEST_F(FileSystemTest, TemporaryFileTakesTheUmask) {
 
 TEST_F(FileSystemTest, CreateErrorsNameTheTarget) {
   const std::u16string target = temp_.root() + u"missing/index.html";
-  std::u16string temp_path;
-  EXPECT_EQ(ErrorOf([&] { files_.CreateTempBeside(target, &temp_path); }),
+  EXPECT_EQ(ErrorOf([&] { files_.CreateNew(temp_.root() + u"missing/.new", target); }),
             Utf8(target) + ": No such file or directory");
 }
 
@@ -325,8 +327,8 @@ TEST_F(FileSystemTest, WriteFailureIsReportedWithTheTarget) {
   // A small text fails when Close() writes it out, a big one already in Append().
   for (size_t size : {2000, 200000}) {
     FileSizeLimit limit(1000);
-    std::u16string temp_path;
-    auto file = files_.CreateTempBeside(target, &temp_path);
+    const std::u16string temp_path = temp_.root() + u".new";
+    auto file = files_.CreateNew(temp_path, target);
     const std::string failure = ErrorOf([&] {
       file->Append(std::string(size, 'x'));
       file->Close();
@@ -334,7 +336,7 @@ TEST_F(FileSystemTest, WriteFailureIsReportedWithTheTarget) {
     EXPECT_EQ(failure, expected) << size;
     // The failure stays: the file is not taken as complete later.
     EXPECT_EQ(ErrorOf([&] { file->Close(); }), expected) << size;
-    files_.RemoveFile(temp_path);
+    files_.TryRemove(temp_path);
   }
   EXPECT_EQ(temp_.Snapshot(), "");
 }
@@ -367,9 +369,9 @@ TEST_F(FileSystemTest, PutInPlaceErrorsNameTheTarget) {
 }
 
 TEST_F(FileSystemTest, RemoveIgnoresMissingFiles) {
-  files_.RemoveFile(temp_.root() + u"missing.html");
+  files_.TryRemove(temp_.root() + u"missing.html");
   temp_.Write("old.html", "x");
-  files_.RemoveFile(temp_.root() + u"old.html");
+  files_.TryRemove(temp_.root() + u"old.html");
   EXPECT_FALSE(temp_.Exists("old.html"));
 }
 

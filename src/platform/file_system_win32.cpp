@@ -2,13 +2,13 @@
 
 #include "platform/codec.h"
 #include "platform/file_compare.h"
+#include "platform/file_kind_win32.h"
 #include "platform/folder_order.h"
 #include "platform/last_error_win32.h"
 #include "platform/native_path_win32.h"
 #include "platform/os_error.h"
 #include "platform/place_file_win32.h"
 #include "platform/read_only_file_win32.h"
-#include "platform/temp_file_name.h"
 #include "platform/windows_api.h"
 
 namespace orvandex {
@@ -28,9 +28,10 @@ struct HandleCloser {
   ~HandleCloser() { CloseHandle(handle); }
 };
 
-HANDLE OpenToRead(const std::u16string& path) {
+// Opens `path` for reading; with `flags` FILE_FLAG_BACKUP_SEMANTICS a folder opens too.
+HANDLE OpenToRead(const std::u16string& path, DWORD flags = 0) {
   return CreateFileW(WidePath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                     FILE_FLAG_SEQUENTIAL_SCAN | flags, nullptr);
 }
 
 class WindowsReadableFile : public ReadableFile {
@@ -105,14 +106,6 @@ class WindowsWritableFile : public WritableFile {
   int error_ = 0;
 };
 
-// The folder part of `path`, up to and including its last separator ("" for a bare name).
-std::u16string FolderOf(const std::u16string& path) {
-  const size_t separator = path.find_last_of(u"\\/");
-  return separator == std::u16string::npos ? std::u16string() : path.substr(0, separator + 1);
-}
-
-std::u16string NewTempName() { return NewTempFileName(GetCurrentProcessId()); }
-
 // Calls on_entry(data) for every entry of `folder` that `pattern` matches. Returns the error of
 // a listing that cannot start, 0 otherwise; a folder without such entries lists nothing.
 template <typename OnEntry>
@@ -160,8 +153,14 @@ class WindowsFileSystem : public FileSystem {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
 
+  // A file that another program holds, or one that it removes while it still has it open,
+  // takes its name as any other.
   bool Exists(const std::u16string& path) override {
-    return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    const int error = LastFileError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_DELETE_PENDING) return true;
+    throw OsError(path, error);  // a name too long, a folder on the way that may not be searched
   }
 
   // The listing's attribute mask 0 takes ordinary files, read-only and archived ones among
@@ -185,24 +184,48 @@ class WindowsFileSystem : public FileSystem {
     return entries;
   }
 
+  // A folder does not open for reading; it is named for what it is.
   std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) override {
     const HANDLE handle = OpenToRead(path);
-    if (handle == INVALID_HANDLE_VALUE) throw OsError(path, LastFileError());
+    if (handle == INVALID_HANDLE_VALUE) {
+      const int error = LastFileError();
+      if (error == ERROR_ACCESS_DENIED) {
+        const std::optional<FileKind> kind = FileKindAt(path, FILE_FLAG_BACKUP_SEMANTICS);
+        if (kind && *kind != FileKind::kOrdinaryFile) {
+          throw Error(Utf8(path) + ": " + FileKindText(*kind) + ", not an ordinary file");
+        }
+      }
+      throw OsError(path, error);
+    }
     return std::make_unique<WindowsReadableFile>(handle, path);
   }
 
-  // A file that another program holds for a moment is not taken as changed: that failure is
-  // thrown, so that the comparison is tried again.
-  bool HoldsExactly(const std::u16string& path, std::string_view bytes) override {
-    const HANDLE handle = OpenToRead(path);
+  // A folder (or a link or junction that leads to one) is told apart on the opened entry:
+  // putting a file in its place would hide the folder under another name. A file that another
+  // program holds for a moment is not taken as changed: that failure is thrown, so that the
+  // comparison is tried again.
+  Holding Holds(const std::u16string& path, std::string_view bytes, std::string* kind) override {
+    const HANDLE handle = OpenToRead(path, FILE_FLAG_BACKUP_SEMANTICS);
     if (handle == INVALID_HANDLE_VALUE) {
-      ThrowIfMomentary(path);
-      return false;
+      const int error = LastFileError();
+      if (IsMomentaryOsError(error)) throw OsError(path, error);
+      if (error != ERROR_ACCESS_DENIED) return Holding::kOtherBytes;
+      // A folder whose files may not be listed opens only to read its attributes.
+      const std::optional<FileKind> what = FileKindAt(path, FILE_FLAG_BACKUP_SEMANTICS);
+      if (!what || *what == FileKind::kOrdinaryFile) return Holding::kOtherBytes;
+      if (kind != nullptr) *kind = FileKindText(*what);
+      return Holding::kNoOrdinaryFile;
     }
     HandleCloser closer{handle};
+    const std::optional<FileKind> what = FileKindOfHandle(handle);
+    if (!what) return Holding::kOtherBytes;
+    if (*what != FileKind::kOrdinaryFile) {
+      if (kind != nullptr) *kind = FileKindText(*what);
+      return Holding::kNoOrdinaryFile;
+    }
     LARGE_INTEGER size;
     if (!GetFileSizeEx(handle, &size) || static_cast<uint64_t>(size.QuadPart) != bytes.size()) {
-      return false;
+      return Holding::kOtherBytes;
     }
     const FileComparison comparison = CompareWithFile(bytes, [&](char* buffer, size_t size) {
       DWORD got = 0;
@@ -210,24 +233,18 @@ class WindowsFileSystem : public FileSystem {
       return ReadFile(handle, buffer, wanted, &got, nullptr) ? static_cast<long long>(got) : -1LL;
     });
     if (comparison == FileComparison::kUnreadable) ThrowIfMomentary(path);
-    return comparison == FileComparison::kSame;
+    return comparison == FileComparison::kSame ? Holding::kExactly : Holding::kOtherBytes;
   }
 
-  std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string& target,
-                                                 std::u16string* temp_path) override {
-    const std::u16string folder = FolderOf(target);
-    for (int attempt = 0;; ++attempt) {
-      std::u16string temp = folder + NewTempName();
-      const HANDLE handle = CreateFileW(WidePath(temp).c_str(), GENERIC_WRITE, 0, nullptr,
-                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (handle != INVALID_HANDLE_VALUE) {
-        *temp_path = std::move(temp);
-        return std::make_unique<WindowsWritableFile>(handle, target);
-      }
-      const int error = LastFileError();
-      if (error == ERROR_FILE_EXISTS && attempt < 100) continue;
-      throw OsError(target, error);
-    }
+  std::unique_ptr<WritableFile> CreateNew(const std::u16string& path,
+                                          const std::u16string& target) override {
+    const HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE)
+      return std::make_unique<WindowsWritableFile>(handle, target);
+    const int error = LastFileError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return nullptr;
+    throw OsError(target, error);
   }
 
   // ReplaceFileW puts the new file in place and keeps the old one under a backup name beside
@@ -235,11 +252,11 @@ class WindowsFileSystem : public FileSystem {
   Placed PutInPlace(const std::u16string& from, const std::u16string& to,
                     const std::u16string& backup, std::u16string* old_file) override {
     const Placed placed = PlaceFile(from, to, backup);
-    if (placed == Placed::kSwapped) *old_file = backup;
+    if (placed == Placed::kKeptAside) *old_file = backup;
     return placed;
   }
 
-  void RemoveFile(const std::u16string& path) noexcept override {
+  void TryRemove(const std::u16string& path) noexcept override {
     try {
       Delete(path);
     } catch (...) {
@@ -259,21 +276,24 @@ class WindowsFileSystem : public FileSystem {
     return LockSiteFile(lock_path, mode);
   }
 
-  void RemoveLeftoverTempFiles(const std::u16string& folder) noexcept override {
-    try {
-      std::vector<std::u16string> leftovers;
-      const std::u16string pattern = TempFileNamePattern();
-      const std::wstring wide_pattern(pattern.begin(), pattern.end());
-      ForEachEntry(folder, wide_pattern, [&](const WIN32_FIND_DATAW& data) {
-        const std::u16string name = FromWide(data.cFileName);
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTempFileName(name)) {
-          leftovers.push_back(name);
-        }
-      });
-      for (const std::u16string& name : leftovers) RemoveFile(folder + name);
-    } catch (...) {
-      // Only clean-up.
-    }
+  // A reparse point (a link or a junction) is no ordinary file of the folder's own.
+  std::vector<std::u16string> ListFilesNamed(const std::u16string& folder,
+                                             std::u16string_view prefix,
+                                             std::u16string_view suffix) override {
+    std::vector<std::u16string> names;
+    const std::wstring pattern = std::wstring(prefix.begin(), prefix.end()) + L"*" +
+                                 std::wstring(suffix.begin(), suffix.end());
+    const int error = ForEachEntry(folder, pattern, [&](const WIN32_FIND_DATAW& data) {
+      std::u16string name = FromWide(data.cFileName);
+      // The system's pattern also matches short 8.3 names: the long name is checked again.
+      if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+              0 &&
+          name.starts_with(prefix) && name.ends_with(suffix)) {
+        names.push_back(std::move(name));
+      }
+    });
+    if (error != 0 && error != ERROR_PATH_NOT_FOUND) throw OsError(folder, error);
+    return names;
   }
 };
 

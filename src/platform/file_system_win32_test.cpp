@@ -13,7 +13,6 @@
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/native_path_win32.h"
-#include "platform/temp_file_name.h"
 #include "platform/windows_api.h"
 #include "test_support/held_open_file_win32.h"
 #include "test_support/ordinary_files.h"
@@ -81,40 +80,40 @@ TEST_F(FileSystemWin32Test, PathsLongerThan260CharactersWork) {
   }
   ASSERT_TRUE(files_.FolderExists(folder));
   const std::u16string target = folder + u"страница.html";
-  std::u16string temp;
-  std::unique_ptr<WritableFile> file = files_.CreateTempBeside(target, &temp);
+  const std::u16string temp = target + u".new";
+  std::unique_ptr<WritableFile> file = files_.CreateNew(temp, target);
   file->Append("new page");
   file->Close();
   std::u16string old_file;
   EXPECT_EQ(files_.PutInPlace(temp, target, temp + u".backup", &old_file),
             FileSystem::Placed::kNew);
   EXPECT_EQ(ReadAll(target), "new page");
-  EXPECT_TRUE(files_.HoldsExactly(target, "new page"));
+  EXPECT_EQ(files_.Holds(target, "new page", nullptr), FileSystem::Holding::kExactly);
   EXPECT_EQ(OrdinaryFilesIn(files_, folder), std::vector<std::u16string>{u"страница.html"});
-  files_.RemoveFile(target);
+  files_.TryRemove(target);
   EXPECT_TRUE(OrdinaryFilesIn(files_, folder).empty());
 }
 
 TEST_F(FileSystemWin32Test, OldFileStandsAsideUntilItIsPutBackOrRemoved) {
   temp_.Write("index.html", "old");
   const std::u16string target = temp_.root() + u"index.html";
-  std::u16string temp;
-  std::unique_ptr<WritableFile> file = files_.CreateTempBeside(target, &temp);
+  const std::u16string temp = target + u".new";
+  std::unique_ptr<WritableFile> file = files_.CreateNew(temp, target);
   file->Append("new");
   file->Close();
   std::u16string old_file;
-  ASSERT_EQ(files_.PutInPlace(temp, target, BackupPathOf(temp), &old_file),
-            FileSystem::Placed::kSwapped);
+  ASSERT_EQ(files_.PutInPlace(temp, target, temp + u".old", &old_file),
+            FileSystem::Placed::kKeptAside);
   EXPECT_EQ(temp_.Read("index.html"), "new");
   EXPECT_EQ(ReadAll(old_file), "old");
   // Putting it back is one more call; the new file then stands aside.
   std::u16string displaced;
-  ASSERT_EQ(files_.PutInPlace(old_file, target, BackupPathOf(old_file), &displaced),
-            FileSystem::Placed::kSwapped);
+  ASSERT_EQ(files_.PutInPlace(old_file, target, old_file + u".old", &displaced),
+            FileSystem::Placed::kKeptAside);
   EXPECT_EQ(temp_.Read("index.html"), "old");
   EXPECT_EQ(ReadAll(displaced), "new");
-  // The files aside have the temporary files' form, so a killed run's go with the next run.
-  files_.RemoveLeftoverTempFiles(temp_.root());
+  files_.Remove(displaced);
+  files_.Remove(old_file);
   EXPECT_EQ(temp_.Snapshot(), "index.html = old\n");
 }
 
@@ -140,7 +139,7 @@ TEST_F(FileSystemWin32Test, AFileHeldWithoutSharingFailsForAMoment) {
   const Case cases[] = {
       {"open", [](FileSystem& files, const std::u16string& page) { files.OpenForReading(page); }},
       {"compare",
-       [](FileSystem& files, const std::u16string& page) { files.HoldsExactly(page, "old"); }},
+       [](FileSystem& files, const std::u16string& page) { files.Holds(page, "old", nullptr); }},
       {"remove", [](FileSystem& files, const std::u16string& page) { files.Remove(page); }},
       {"lock", [](FileSystem& files,
                   const std::u16string& page) { files.TryLock(page, SiteLock::Mode::kCreate); }},
@@ -178,17 +177,17 @@ TEST_F(FileSystemWin32Test, ReadOnlyFilesAreReplacedAndRemovedAsAnyOther) {
   {
     SCOPED_TRACE("replaced");
     read_only("page.html");
-    std::u16string temp;
-    std::unique_ptr<WritableFile> file = files_.CreateTempBeside(page, &temp);
+    const std::u16string temp = page + u".new";
+    std::unique_ptr<WritableFile> file = files_.CreateNew(temp, page);
     file->Append("new");
     file->Close();
     std::u16string old_file;
-    ASSERT_EQ(files_.PutInPlace(temp, page, BackupPathOf(temp), &old_file),
-              FileSystem::Placed::kSwapped);
+    ASSERT_EQ(files_.PutInPlace(temp, page, temp + u".old", &old_file),
+              FileSystem::Placed::kKeptAside);
     EXPECT_EQ(ReadAll(page), "new");
     EXPECT_EQ(GetFileAttributesW(WidePath(page).c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
     EXPECT_EQ(ReadAll(old_file), "old");
-    files_.RemoveFile(old_file);
+    files_.TryRemove(old_file);
     EXPECT_EQ(temp_.Snapshot(), "page.html = new\n");
   }
   {
@@ -200,7 +199,7 @@ TEST_F(FileSystemWin32Test, ReadOnlyFilesAreReplacedAndRemovedAsAnyOther) {
   {
     SCOPED_TRACE("left by a killed run");
     read_only(".orvandex-1-2-3.tmp");
-    files_.RemoveLeftoverTempFiles(temp_.root());
+    files_.TryRemove(temp_.root() + u".orvandex-1-2-3.tmp");
     EXPECT_EQ(temp_.Snapshot(), "");
   }
   {
@@ -240,7 +239,7 @@ TEST_F(FileSystemWin32Test, NamesThatThePathRulesWouldRewriteAreTheFilesOfThatNa
     const std::u16string path = temp_.root() + name;
     EXPECT_TRUE(files_.Exists(path));
     EXPECT_EQ(ReadAll(path), Utf8(name));
-    EXPECT_TRUE(files_.HoldsExactly(path, Utf8(name)));
+    EXPECT_EQ(files_.Holds(path, Utf8(name), nullptr), FileSystem::Holding::kExactly);
     files_.Remove(path);
     EXPECT_FALSE(files_.Exists(path));
   }

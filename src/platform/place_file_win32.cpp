@@ -54,7 +54,7 @@ int CauseOf(int error, const std::wstring& to, const std::wstring& from) {
 Placed FinishHalfReplace(const std::wstring& from, const std::wstring& to,
                          const std::wstring& backup, DWORD attributes, const std::u16string& target,
                          const std::u16string& backup_name) {
-  if (Move(from, to)) return IsThere(backup) ? Placed::kSwapped : Placed::kReplaced;
+  if (Move(from, to)) return IsThere(backup) ? Placed::kKeptAside : Placed::kReplaced;
   const int error = LastFileError();
   if (!IsThere(backup)) throw OsError(target, error);
   if (Move(backup, to)) {
@@ -77,7 +77,7 @@ Placed PlaceFile(const std::u16string& from_path, const std::u16string& to_path,
   if (error == ERROR_ACCESS_DENIED && (read_only = ClearReadOnly(to)) != 0) {
     error = Replace(replace, to, from, backup);
   }
-  if (error == 0) return Placed::kSwapped;
+  if (error == 0) return Placed::kKeptAside;
   if (error == ERROR_FILE_NOT_FOUND) {
     // No old file (or no new one, which the move reports).
     if (!Move(from, to)) throw OsError(to_path, LastFileError());

@@ -16,7 +16,7 @@ namespace orvandex {
 using ReplaceCall = BOOL(WINAPI*)(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup,
                                   DWORD flags, LPVOID exclude, LPVOID reserved);
 
-// Puts the file `from` in the place of `to` (FileSystem::PutInPlace): kSwapped when the old file
+// Puts the file `from` in the place of `to` (FileSystem::PutInPlace): kKeptAside when the old file
 // now stands under `backup`, kNew when there was no old file, kReplaced when the old file is
 // gone. The new file is no read-only file, whatever the old one was. Throws OsError naming `to`;
 // `to` then holds the old file as before (momentary where another program holds one of the

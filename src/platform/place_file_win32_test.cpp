@@ -53,10 +53,10 @@ TEST(PlaceFileWin32Test, NoFailureOfTheReplaceCallLeavesTheTargetEmpty) {
   const Case cases[] = {
       {"the old file aside, the new one not moved (documented for _2)",
        MovesTheOldFileAsideAndFails<ERROR_UNABLE_TO_MOVE_REPLACEMENT_2>, Held::kNothing,
-       Placed::kSwapped, "new", "old", false},
+       Placed::kKeptAside, "new", "old", false},
       {"the old file aside, the new one not moved (seen with ERROR_UNABLE_TO_MOVE_REPLACEMENT)",
        MovesTheOldFileAsideAndFails<ERROR_UNABLE_TO_MOVE_REPLACEMENT>, Held::kNothing,
-       Placed::kSwapped, "new", "old", false},
+       Placed::kKeptAside, "new", "old", false},
       {"the old file aside, and another program holds the new one: the old one is put back",
        MovesTheOldFileAsideAndFails<ERROR_UNABLE_TO_MOVE_REPLACEMENT_2>, Held::kNewFile,
        std::nullopt, "old", nullptr, true},
@@ -69,7 +69,7 @@ TEST(PlaceFileWin32Test, NoFailureOfTheReplaceCallLeavesTheTargetEmpty) {
       {"both names kept, because another program holds the old file",
        FailsWithNothingDone<ERROR_UNABLE_TO_REMOVE_REPLACED>, Held::kOldFile, std::nullopt, "old",
        nullptr, true},
-      {"the system's own call", ReplaceFileW, Held::kNothing, Placed::kSwapped, "new", "old",
+      {"the system's own call", ReplaceFileW, Held::kNothing, Placed::kKeptAside, "new", "old",
        false},
   };
   for (const Case& c : cases) {

@@ -105,13 +105,14 @@ std::unique_ptr<ReadableFile> RetryingFileSystem::OpenForReading(const std::u16s
   return std::make_unique<RetryingReadableFile>(std::move(file), sleep_, path);
 }
 
-bool RetryingFileSystem::HoldsExactly(const std::u16string& path, std::string_view bytes) {
-  return Retry(sleep_, path, [&] { return inner_.HoldsExactly(path, bytes); });
+FileSystem::Holding RetryingFileSystem::Holds(const std::u16string& path, std::string_view bytes,
+                                              std::string* kind) {
+  return Retry(sleep_, path, [&] { return inner_.Holds(path, bytes, kind); });
 }
 
-std::unique_ptr<WritableFile> RetryingFileSystem::CreateTempBeside(const std::u16string& target,
-                                                                   std::u16string* temp_path) {
-  return Retry(sleep_, target, [&] { return inner_.CreateTempBeside(target, temp_path); });
+std::unique_ptr<WritableFile> RetryingFileSystem::CreateNew(const std::u16string& path,
+                                                            const std::u16string& target) {
+  return Retry(sleep_, target, [&] { return inner_.CreateNew(path, target); });
 }
 
 // A placing that failed for a moment has left both names as they were.
@@ -122,8 +123,8 @@ FileSystem::Placed RetryingFileSystem::PutInPlace(const std::u16string& from,
   return Retry(sleep_, to, [&] { return inner_.PutInPlace(from, to, backup, old_file); });
 }
 
-void RetryingFileSystem::RemoveFile(const std::u16string& path) noexcept {
-  inner_.RemoveFile(path);
+void RetryingFileSystem::TryRemove(const std::u16string& path) noexcept {
+  inner_.TryRemove(path);
 }
 
 void RetryingFileSystem::Remove(const std::u16string& path) {
@@ -139,8 +140,10 @@ SiteLock::Attempt RetryingFileSystem::TryLock(const std::u16string& lock_path,
   return Retry(sleep_, lock_path, [&] { return inner_.TryLock(lock_path, mode); });
 }
 
-void RetryingFileSystem::RemoveLeftoverTempFiles(const std::u16string& folder) noexcept {
-  inner_.RemoveLeftoverTempFiles(folder);
+std::vector<std::u16string> RetryingFileSystem::ListFilesNamed(const std::u16string& folder,
+                                                               std::u16string_view prefix,
+                                                               std::u16string_view suffix) {
+  return Retry(sleep_, folder, [&] { return inner_.ListFilesNamed(folder, prefix, suffix); });
 }
 
 }  // namespace orvandex

@@ -35,16 +35,18 @@ class RetryingFileSystem : public FileSystem {
   bool Exists(const std::u16string& path) override;
   std::vector<Entry> ListEntries(const std::u16string& folder) override;
   std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) override;
-  bool HoldsExactly(const std::u16string& path, std::string_view bytes) override;
-  std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string& target,
-                                                 std::u16string* temp_path) override;
+  Holding Holds(const std::u16string& path, std::string_view bytes, std::string* kind) override;
+  std::unique_ptr<WritableFile> CreateNew(const std::u16string& path,
+                                          const std::u16string& target) override;
   Placed PutInPlace(const std::u16string& from, const std::u16string& to,
                     const std::u16string& backup, std::u16string* old_file) override;
-  void RemoveFile(const std::u16string& path) noexcept override;
+  void TryRemove(const std::u16string& path) noexcept override;
   void Remove(const std::u16string& path) override;
   void SyncFolder(const std::u16string& folder) override;
   SiteLock::Attempt TryLock(const std::u16string& lock_path, SiteLock::Mode mode) override;
-  void RemoveLeftoverTempFiles(const std::u16string& folder) noexcept override;
+  std::vector<std::u16string> ListFilesNamed(const std::u16string& folder,
+                                             std::u16string_view prefix,
+                                             std::u16string_view suffix) override;
 
   // The platform's file system (FileSystem::Default()) with its momentary failures waited out:
   // the one a run uses.

@@ -13,7 +13,6 @@
 
 #include "platform/codec.h"
 #include "platform/error.h"
-#include "platform/temp_file_name.h"
 #include "test_support/faulty_file_system.h"
 #include "test_support/temp_folder.h"
 
@@ -83,26 +82,26 @@ const std::vector<CallCase>& Calls() {
        }},
       {"compare", Fault::kCompare, 1, u"a.html", "Permission denied (injected)",
        [](FileSystem& files, const std::u16string& folder) {
-         EXPECT_TRUE(files.HoldsExactly(folder + u"a.html", "old"));
+         EXPECT_EQ(files.Holds(folder + u"a.html", "old", nullptr), FileSystem::Holding::kExactly);
        }},
       {"create", Fault::kCreate, 1, u"a.html", "Permission denied (injected)",
        [](FileSystem& files, const std::u16string& folder) {
-         std::u16string temp;
-         files.CreateTempBeside(folder + u"a.html", &temp)->Close();
+         const std::u16string temp = folder + u".new-a";
+         files.CreateNew(temp, folder + u"a.html")->Close();
          files.Remove(temp);
        }},
       {"place", Fault::kPlace, 1, u"b.html", "Permission denied (injected)",
        [](FileSystem& files, const std::u16string& folder) {
-         std::u16string temp;
-         std::unique_ptr<WritableFile> file = files.CreateTempBeside(folder + u"b.html", &temp);
+         const std::u16string temp = folder + u".new-b";
+         std::unique_ptr<WritableFile> file = files.CreateNew(temp, folder + u"b.html");
          file->Append("new");
          file->Close();
          std::u16string old_file;
          try {
-           EXPECT_EQ(files.PutInPlace(temp, folder + u"b.html", BackupPathOf(temp), &old_file),
+           EXPECT_EQ(files.PutInPlace(temp, folder + u"b.html", temp + u".old", &old_file),
                      FileSystem::Placed::kNew);
          } catch (const Error&) {
-           files.RemoveFile(temp);
+           files.TryRemove(temp);
            throw;
          }
          files.Remove(folder + u"b.html");

@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/error.h"
+#include "platform/file_kind.h"
+
 namespace orvandex {
 
 class SiteLock {
@@ -27,7 +30,13 @@ class SiteLock {
 // The platform's lock, for the file systems (the core takes the lock through FileSystem::TryLock).
 // Tries once to take the lock at `lock_path`, without waiting. It is not taken when another run
 // (of any process, or another SiteLock of this one) holds it, and, for kExisting, when there is
-// no lock file. Throws Error naming the path when the lock file cannot be made or opened.
+// no lock file. Throws Error naming the path when the lock file cannot be made or opened, and
+// at once when what stands under its name is no ordinary file (a folder, a pipe, a link, which
+// is never followed): NotALockFile.
 SiteLock::Attempt LockSiteFile(const std::u16string& lock_path, SiteLock::Mode mode);
+
+// "<path>: a folder stands where the site's lock file goes; remove it to use the site", for an
+// entry of `kind` under the lock file's name.
+Error NotALockFile(const std::u16string& lock_path, FileKind kind);
 
 }  // namespace orvandex

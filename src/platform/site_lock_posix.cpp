@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/codec.h"
+#include "platform/eintr_posix.h"
 #include "platform/file_kind_posix.h"
 #include "platform/native_path_posix.h"
 #include "platform/os_error.h"
@@ -37,11 +37,6 @@ class PosixSiteLock : public SiteLock {
   bool remove_at_end_;
 };
 
-Error NotALockFile(const std::u16string& lock_path, mode_t kind) {
-  return Error(Utf8(lock_path) + ": " + EntryKindText(kind) +
-               " stands where the site's lock file goes; remove it to use the site");
-}
-
 // True iff the descriptor's file is the one the path names now.
 bool StillNamed(int fd, const std::string& path) {
   struct stat open_file;
@@ -59,26 +54,20 @@ SiteLock::Attempt LockSiteFile(const std::u16string& lock_path, SiteLock::Mode m
   const int flags = (mode == SiteLock::Mode::kCreate ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW |
                     O_NONBLOCK | O_CLOEXEC;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    int fd;
-    do {
-      fd = ::open(path.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = RetryOnInterrupt([&] { return ::open(path.c_str(), flags, 0666); });
     if (fd < 0) {
       if (mode == SiteLock::Mode::kExisting && errno == ENOENT) return {};
-      if (errno == ELOOP) throw NotALockFile(lock_path, S_IFLNK);
+      if (errno == ELOOP) throw NotALockFile(lock_path, FileKind::kSymbolicLink);
+      if (errno == EISDIR) throw NotALockFile(lock_path, FileKind::kFolder);  // opened to write
       throw OsError(lock_path, errno);
     }
     struct stat st = {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      const mode_t kind = st.st_mode;
+      const FileKind kind = FileKindOf(st.st_mode);
       ::close(fd);
       throw NotALockFile(lock_path, kind);
     }
-    int locked;
-    do {
-      locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
+    if (RetryOnInterrupt([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
       const int error = errno;
       ::close(fd);
       if (error == EWOULDBLOCK) return {nullptr, true};

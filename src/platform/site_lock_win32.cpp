@@ -1,5 +1,6 @@
 #include "platform/site_lock.h"
 
+#include "platform/file_kind_win32.h"
 #include "platform/last_error_win32.h"
 #include "platform/native_path_win32.h"
 #include "platform/os_error.h"
@@ -38,6 +39,20 @@ class WindowsSiteLock : public SiteLock {
   std::wstring remove_at_end_;  // the path of a lock file this run made, or nothing
 };
 
+// The lock file is opened as the entry itself (a link or a junction is never followed, as it
+// could lead out of the site), and so that a folder opens too and can be told by its handle.
+constexpr DWORD kOpenEntryItself = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
+
+// Throws NotALockFile when the entry of `handle` is no ordinary file, closing the handle.
+void RequireOrdinaryFile(HANDLE handle, const std::u16string& lock_path) {
+  const std::optional<FileKind> kind = FileKindOfHandle(handle);
+  if (kind == FileKind::kOrdinaryFile) return;
+  const int error = static_cast<int>(GetLastError());
+  CloseHandle(handle);
+  if (!kind) throw OsError(lock_path, error);
+  throw NotALockFile(lock_path, *kind);
+}
+
 // True iff the file of `handle` is to be removed: a run that held it has ended.
 bool BeingRemoved(HANDLE handle) {
   FILE_STANDARD_INFO info = {};
@@ -58,20 +73,26 @@ SiteLock::Attempt LockSiteFile(const std::u16string& lock_path, SiteLock::Mode m
   if (create) ClearReadOnly(path);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (attempt > 0) Sleep(kPauseMilliseconds);
-    const HANDLE handle =
-        CreateFileW(path.c_str(), create ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    create ? OPEN_ALWAYS : OPEN_EXISTING,
-                    create ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(
+        path.c_str(), create ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        create ? OPEN_ALWAYS : OPEN_EXISTING,
+        (create ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL) | kOpenEntryItself, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const int error = LastFileError();
       // No lock file, or no root folder either (which the run itself then reports).
       if (!create && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) return {};
+      // A folder that may not be written is refused for what it is, not tried again.
+      if (error == ERROR_ACCESS_DENIED) {
+        const std::optional<FileKind> kind = FileKindAt(lock_path, kOpenEntryItself);
+        if (kind && *kind != FileKind::kOrdinaryFile) throw NotALockFile(lock_path, *kind);
+      }
       const bool being_removed = error == ERROR_DELETE_PENDING || error == ERROR_ACCESS_DENIED;
       if (being_removed && attempt + 1 < kAttempts) continue;
       if (!create && being_removed) return {};
       throw OsError(lock_path, error);
     }
+    RequireOrdinaryFile(handle, lock_path);
     OVERLAPPED lock_byte = {};
     lock_byte.Offset = kLockByteLow;
     lock_byte.OffsetHigh = kLockByteHigh;

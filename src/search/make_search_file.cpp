@@ -6,7 +6,8 @@
 #include "catalog/reading_pass.h"
 #include "catalog/site_layout.h"
 #include "catalog/site_run_lock.h"
-#include "platform/staged_output.h"
+#include "platform/run_threads.h"
+#include "store/staged_output.h"
 #include "search/search_page_rules.h"
 
 namespace orvandex {
@@ -19,8 +20,9 @@ constexpr std::u16string_view kSeparator = u"; ";
 
 SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& catalog,
                                  const Env& env, const YieldFn& yield) {
+  const RunThreads threads;
   const std::u16string film_folder = FilmFolder(root_folder);
-  const LockedSite site = LockSiteForRun(root_folder, {root_folder}, env.files);
+  const LockedSite site = LockSiteForRun(root_folder, env.files);
   FilmTable& films = catalog.films;
   ScanFilmFolder(root_folder, env, films);
   const int count = films.count();

@@ -50,6 +50,21 @@ TEST_F(MakeSearchFileTest, NoListedFilmGivesOneEmptyLine) {
   EXPECT_EQ(site_.Read("search.txt"), "\r\n");
 }
 
+// A "Make Indexes" run killed after staging its pages leaves them in indexes/, where an upload
+// tool would send them to the host: the next run of either command removes them.
+TEST_F(MakeSearchFileTest, RemovesWhatAKilledRunOfEitherCommandLeft) {
+  site_.Write("indexes/.orvandex-41-0-1234.tmp", "a director page staged by a killed run");
+  site_.Write("indexes/.orvandex-41-1-5678.tmp", "a genre page");
+  site_.Write(".orvandex-41-2-9.tmp", "the home page");
+  site_.Write("indexes/ask.html", "a page of the site");
+  Run();
+  EXPECT_EQ(site_.Snapshot(),
+            "files/\n"
+            "indexes/\n"
+            "indexes/ask.html = a page of the site\n"
+            "search.txt = \r\n\n");
+}
+
 TEST_F(MakeSearchFileTest, OneSoughtFilm) {
   AddFilm("b.html", {TitleLine(u"Xy"), SecondTitleLine(u"Yz"), QualityLine(u"0")});
   SearchFileSummary summary = Run();

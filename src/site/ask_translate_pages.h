@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "catalog/quality_kind.h"
-#include "platform/staged_output.h"
+#include "store/staged_output.h"
 #include "site/site_paths.h"
 
 namespace orvandex {

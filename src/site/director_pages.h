@@ -7,7 +7,7 @@
 #include "catalog/letter_table.h"
 #include "catalog/name_list.h"
 #include "platform/collator.h"
-#include "platform/staged_output.h"
+#include "store/staged_output.h"
 #include "site/film_groups.h"
 #include "site/site_paths.h"
 

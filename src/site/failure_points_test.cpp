@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/placing_record.h"
+#include "store/placing_record.h"
 #include "platform/retrying_file_system.h"
 #include "test_support/faulty_file_system.h"
 #include "test_support/run_files.h"

@@ -5,7 +5,7 @@
 #include "catalog/film_table.h"
 #include "catalog/name_list.h"
 #include "catalog/yield.h"
-#include "platform/staged_output.h"
+#include "store/staged_output.h"
 #include "site/film_groups.h"
 #include "site/site_paths.h"
 

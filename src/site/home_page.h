@@ -5,7 +5,7 @@
 
 #include "catalog/letter_table.h"
 #include "platform/clock.h"
-#include "platform/staged_output.h"
+#include "store/staged_output.h"
 #include "site/home_page_settings.h"
 #include "site/site_paths.h"
 

@@ -6,7 +6,7 @@
 #include "catalog/film_table.h"
 #include "catalog/letter_table.h"
 #include "platform/collator.h"
-#include "platform/staged_output.h"
+#include "store/staged_output.h"
 #include "site/site_paths.h"
 
 namespace orvandex {

@@ -9,7 +9,7 @@
 #include "catalog/catalog.h"
 #include "catalog/yield.h"
 #include "platform/env.h"
-#include "platform/staged_output.h"
+#include "store/staged_output.h"
 #include "site/home_page_settings.h"
 
 namespace orvandex {

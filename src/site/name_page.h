@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "catalog/film_table.h"
-#include "platform/staged_output.h"
+#include "store/staged_output.h"
 
 namespace orvandex {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/staged_output.h"
+#include "store/staged_output.h"
 
 namespace orvandex {
 

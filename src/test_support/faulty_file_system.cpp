@@ -97,16 +97,18 @@ std::unique_ptr<ReadableFile> FaultyFileSystem::OpenForReading(const std::u16str
   return std::make_unique<FaultyReadableFile>(inner_.OpenForReading(path), *this, path);
 }
 
-bool FaultyFileSystem::HoldsExactly(const std::u16string& path, std::string_view bytes) {
+FileSystem::Holding FaultyFileSystem::Holds(const std::u16string& path, std::string_view bytes,
+                                            std::string* kind) {
   Call(Fault::kCompare, path);
-  return inner_.HoldsExactly(path, bytes);
+  return inner_.Holds(path, bytes, kind);
 }
 
-std::unique_ptr<WritableFile> FaultyFileSystem::CreateTempBeside(const std::u16string& target,
-                                                                 std::u16string* temp_path) {
+std::unique_ptr<WritableFile> FaultyFileSystem::CreateNew(const std::u16string& path,
+                                                          const std::u16string& target) {
   Call(Fault::kCreate, target);
-  return std::make_unique<FaultyWritableFile>(inner_.CreateTempBeside(target, temp_path), *this,
-                                              target);
+  std::unique_ptr<WritableFile> file = inner_.CreateNew(path, target);
+  if (!file) return nullptr;
+  return std::make_unique<FaultyWritableFile>(std::move(file), *this, target);
 }
 
 FileSystem::Placed FaultyFileSystem::PutInPlace(const std::u16string& from,
@@ -117,7 +119,7 @@ FileSystem::Placed FaultyFileSystem::PutInPlace(const std::u16string& from,
   return inner_.PutInPlace(from, to, backup, old_file);
 }
 
-void FaultyFileSystem::RemoveFile(const std::u16string& path) noexcept { inner_.RemoveFile(path); }
+void FaultyFileSystem::TryRemove(const std::u16string& path) noexcept { inner_.TryRemove(path); }
 
 void FaultyFileSystem::Remove(const std::u16string& path) {
   Call(Fault::kRemove, path);
@@ -134,8 +136,11 @@ SiteLock::Attempt FaultyFileSystem::TryLock(const std::u16string& lock_path, Sit
   return inner_.TryLock(lock_path, mode);
 }
 
-void FaultyFileSystem::RemoveLeftoverTempFiles(const std::u16string& folder) noexcept {
-  inner_.RemoveLeftoverTempFiles(folder);
+std::vector<std::u16string> FaultyFileSystem::ListFilesNamed(const std::u16string& folder,
+                                                             std::u16string_view prefix,
+                                                             std::u16string_view suffix) {
+  Call(Fault::kList, folder);
+  return inner_.ListFilesNamed(folder, prefix, suffix);
 }
 
 }  // namespace orvandex::test_support

@@ -45,10 +45,10 @@ std::unique_ptr<ReadableFile> HeldFileSystem::OpenForReading(const std::u16strin
   return FaultyFileSystem::OpenForReading(path);
 }
 
-std::unique_ptr<WritableFile> HeldFileSystem::CreateTempBeside(const std::u16string& target,
-                                                               std::u16string* temp_path) {
+std::unique_ptr<WritableFile> HeldFileSystem::CreateNew(const std::u16string& path,
+                                                        const std::u16string& target) {
   Pass(Fault::kCreate, target);
-  return FaultyFileSystem::CreateTempBeside(target, temp_path);
+  return FaultyFileSystem::CreateNew(path, target);
 }
 
 FileSystem::Placed HeldFileSystem::PutInPlace(const std::u16string& from, const std::u16string& to,

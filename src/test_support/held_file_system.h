@@ -30,8 +30,8 @@ class HeldFileSystem : public FaultyFileSystem {
   void Release();
 
   std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) override;
-  std::unique_ptr<WritableFile> CreateTempBeside(const std::u16string& target,
-                                                 std::u16string* temp_path) override;
+  std::unique_ptr<WritableFile> CreateNew(const std::u16string& path,
+                                          const std::u16string& target) override;
   Placed PutInPlace(const std::u16string& from, const std::u16string& to,
                     const std::u16string& backup, std::u16string* old_file) override;
 

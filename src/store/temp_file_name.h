@@ -17,9 +17,10 @@ std::u16string NewTempFileName(uint64_t process_id);
 // too, and no other temporary file has it (the process and the counter make a name unique).
 std::u16string BackupPathOf(std::u16string_view temp_path);
 
-// The wildcard pattern (".orvandex-*.tmp") that every temporary file's name matches, for the
-// listings that look for them; IsTempFileName tells the matches apart.
-std::u16string TempFileNamePattern();
+// How every temporary file's name begins and ends, for the listings that look for them;
+// IsTempFileName tells the matches apart.
+inline constexpr std::u16string_view kTempFileNameStart = u".orvandex-";
+inline constexpr std::u16string_view kTempFileNameEnd = u".tmp";
 
 // True iff `name` has the form of NewTempFileName, of any process.
 bool IsTempFileName(std::u16string_view name);

@@ -1,4 +1,4 @@
-#include "platform/temp_file_name.h"
+#include "store/temp_file_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,13 @@
-#include "platform/staged_output.h"
+#include "store/staged_output.h"
 
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/parallel.h"
-#include "platform/placing_record.h"
-#include "platform/temp_file_name.h"
+#include "platform/run_threads.h"
+#include "store/content_hash.h"
+#include "store/placing_record.h"
+#include "store/temp_file.h"
+#include "store/temp_file_name.h"
 #include "platform/text_lines.h"
 
 namespace orvandex {
@@ -14,6 +17,11 @@ namespace {
 // Old files are removed by up to this many threads, one for every so many files.
 constexpr size_t kMostRemovers = 8;
 constexpr size_t kRemovalsPerThread = 256;
+
+// A folder, a pipe or a device where a page goes is never put aside for a page: a folder would
+// be hidden under a temporary name with everything in it.
+constexpr std::string_view kNoPageInItsPlace =
+    " stands where the page goes; Orvandex puts no page in its place";
 
 constexpr std::string_view kPartlyReplaced =
     "; the site is partly replaced: the next run of Orvandex on it completes the placing";
@@ -45,18 +53,24 @@ void OutputFile::Close() {
   state_ = State::kClosedAfterFailure;
   std::string bytes = std::move(bytes_);
   bytes_ = std::string();
-  if (files_.HoldsExactly(target_, bytes)) {
-    state_ = State::kUnchanged;
-    return;
+  std::string kind;
+  switch (files_.Holds(target_, bytes, &kind)) {
+    case FileSystem::Holding::kExactly:
+      state_ = State::kUnchanged;
+      return;
+    case FileSystem::Holding::kNoOrdinaryFile:
+      throw Error(Utf8(target_) + ": " + kind + std::string(kNoPageInItsPlace));
+    case FileSystem::Holding::kOtherBytes:
+      break;
   }
   std::u16string temp;
-  std::unique_ptr<WritableFile> file = files_.CreateTempBeside(target_, &temp);
+  std::unique_ptr<WritableFile> file = CreateTempBeside(files_, target_, &temp);
   try {
     file->Append(bytes);
     file->Close();
   } catch (...) {
     file.reset();
-    files_.RemoveFile(temp);
+    files_.TryRemove(temp);
     throw;
   }
   staged_ = std::move(temp);
@@ -91,7 +105,7 @@ CommitCounts StagedOutput::Commit() {
     PlaceAll(staged, placed);
     // Every page is in place: the record has done its work, and the old files are no longer
     // needed. A run killed from here on leaves only temporary files, which the next one removes.
-    files_.RemoveFile(root_folder_ + std::u16string(kPlacingRecordName));
+    files_.TryRemove(root_folder_ + std::u16string(kPlacingRecordName));
     RemoveOldCopies(staged, placed);
     for (FileSystem::Placed p : placed) {
       if (p == FileSystem::Placed::kNew) {
@@ -194,11 +208,11 @@ bool StagedOutput::PutBack(const std::vector<OutputFile*>& staged,
     try {
       std::u16string displaced;
       switch (placed[k]) {
-        case FileSystem::Placed::kSwapped:
+        case FileSystem::Placed::kKeptAside:
           // The new file goes back to its staged name: exchanged there, or kept there as the
           // backup where the platform cannot exchange names.
           if (files_.PutInPlace(file.aside_, file.target_, file.staged_, &displaced) !=
-                  FileSystem::Placed::kSwapped ||
+                  FileSystem::Placed::kKeptAside ||
               displaced != file.staged_) {
             all_back = false;
           }
@@ -225,11 +239,11 @@ bool StagedOutput::PutBack(const std::vector<OutputFile*>& staged,
 // parallel.
 void StagedOutput::RemoveOldCopies(const std::vector<OutputFile*>& staged,
                                    const std::vector<FileSystem::Placed>& placed) {
-  ForEachPiece(PieceBounds(staged.size(), kRemovalsPerThread, kMostRemovers),
+  ForEachPiece(ThreadsOfRun(), PieceBounds(staged.size(), kRemovalsPerThread, kMostRemovers),
                [&](size_t begin, size_t end) {
                  for (size_t k = begin; k < end; ++k) {
-                   if (placed[k] == FileSystem::Placed::kSwapped) {
-                     files_.RemoveFile(staged[k]->aside_);
+                   if (placed[k] == FileSystem::Placed::kKeptAside) {
+                     files_.TryRemove(staged[k]->aside_);
                    }
                  }
                });
@@ -238,7 +252,7 @@ void StagedOutput::RemoveOldCopies(const std::vector<OutputFile*>& staged,
 void StagedOutput::Discard() noexcept {
   for (auto& file : files_list_) {
     if (!file->staged_.empty()) {
-      files_.RemoveFile(file->staged_);
+      files_.TryRemove(file->staged_);
       file->staged_.clear();
     }
     file->state_ = OutputFile::State::kClosedAfterFailure;

@@ -1,4 +1,4 @@
-#include "platform/temp_file_name.h"
+#include "store/temp_file_name.h"
 
 #include <atomic>
 #include <random>
@@ -9,8 +9,8 @@ namespace orvandex {
 
 namespace {
 
-constexpr std::u16string_view kStart = u".orvandex-";
-constexpr std::u16string_view kEnd = u".tmp";
+constexpr std::u16string_view kStart = kTempFileNameStart;
+constexpr std::u16string_view kEnd = kTempFileNameEnd;
 // The process, the counter and the random part, each decimal digits, with a "-" between them.
 constexpr int kNumbers = 3;
 
@@ -39,10 +39,6 @@ std::u16string NewTempFileName(uint64_t process_id) {
          Utf16(std::to_string(process_id) + "-" + std::to_string(n) + "-" +
                std::to_string(z & 0xFFFFFFFFull)) +
          std::u16string(kEnd);
-}
-
-std::u16string TempFileNamePattern() {
-  return std::u16string(kStart) + u"*" + std::u16string(kEnd);
 }
 
 std::u16string BackupPathOf(std::u16string_view temp_path) {

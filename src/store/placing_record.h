@@ -11,11 +11,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "store/content_hash.h"
 
 namespace orvandex {
 
@@ -33,8 +35,13 @@ struct PlacingEntry {
   bool operator==(const PlacingEntry&) const = default;
 };
 
-// A 64-bit hash of `bytes`, to tell a staged new page from an old page under the same name.
-uint64_t ContentHash(std::string_view bytes);
+// The pages that runs of this program write into a site, as its layout names them: a record
+// is obeyed only for these, since the site folder, and so the record, may come from anyone.
+struct OutputPages {
+  // True iff `target` (relative to the root folder, in the platform's form) is such a page.
+  std::function<bool(std::u16string_view target)> holds;
+  uint64_t most = 0;  // no run places more pages than this
+};
 
 // The record's text, built one entry at a time, so that a run of many pages holds only the text.
 class PlacingRecordBuilder {
@@ -50,11 +57,13 @@ class PlacingRecordBuilder {
 };
 
 // The record's text, and back. ParsePlacingRecord throws Error naming `record_path` when the
-// text is no complete record, or an entry names a file outside the root folder, the index
-// folder or the temporary files' form.
+// text is no complete record, counts more entries than `pages.most`, or an entry names a
+// target that is none of `pages`, or a staged or backup file that is not of the temporary
+// files' form in the target's own folder.
 std::string PlacingRecordText(const std::vector<PlacingEntry>& entries);
 std::vector<PlacingEntry> ParsePlacingRecord(std::string_view text,
-                                             const std::u16string& record_path);
+                                             const std::u16string& record_path,
+                                             const OutputPages& pages);
 
 // Writes the record `text` for the site at `root_folder` (ending in a separator) and waits
 // until the disk holds it.
@@ -67,8 +76,10 @@ bool PlacingPending(FileSystem& files, const std::u16string& root_folder);
 // Finishes the placing that the record of the site at `root_folder` describes, if there is
 // one: each new page that is not in place yet takes its target's place, every old page kept
 // aside is removed, and then the record. Returns how many pages it put in place. Calling it
-// again after an interruption goes on where it stopped.
+// again after an interruption goes on where it stopped. A record that names anything but
+// `pages` is refused as damaged before anything is touched.
 // REQUIRES: the caller holds the site's lock.
-int FinishInterruptedPlacing(FileSystem& files, const std::u16string& root_folder);
+int FinishInterruptedPlacing(FileSystem& files, const std::u16string& root_folder,
+                             const OutputPages& pages);
 
 }  // namespace orvandex

@@ -1,17 +1,21 @@
-#include "platform/placing_record.h"
+#include "store/placing_record.h"
 
 #include <charconv>
-#include <cstring>
 
 #include "platform/codec.h"
 #include "platform/error.h"
-#include "platform/temp_file_name.h"
+#include "platform/paths.h"
+#include "store/temp_file.h"
+#include "store/temp_file_name.h"
 
 namespace orvandex {
 
 namespace {
 
-constexpr std::string_view kFirstLine = "orvandex placing record 1";
+// The number names the record's form and its hash: a record of another form (version 1 held
+// another hash of the pages) is refused as damaged rather than read with the wrong hash, which
+// would take every staged new page for an old one and remove it.
+constexpr std::string_view kFirstLine = "orvandex placing record 2";
 constexpr std::string_view kLastLine = "end";
 constexpr char kFieldSeparator = '\t';
 constexpr int kFieldCount = 5;
@@ -22,27 +26,12 @@ constexpr size_t kLargestRecord = 64 * 1024 * 1024;
 // Files are read back in pieces of this size.
 constexpr size_t kReadPiece = 64 * 1024;
 
-constexpr uint64_t kHashSeed = 0x9E3779B97F4A7C15ull;
-constexpr uint64_t kHashFactor = 0xFF51AFD7ED558CCDull;
-
-uint64_t Mix(uint64_t h, uint64_t word) {
-  h = (h ^ word) * kHashFactor;
-  return h ^ (h >> 29);
-}
-
 Error DamagedRecord(const std::u16string& record_path, std::string_view why) {
   return Error(Utf8(record_path) + ": the record of an unfinished placing is damaged (" +
                std::string(why) + "); move it away to use the site");
 }
 
 bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
-
-// The folder part of a relative path, up to and including its separator ("" for a bare name).
-std::u16string_view FolderPart(std::u16string_view path) {
-  size_t end = path.size();
-  while (end > 0 && !IsSeparator(path[end - 1])) --end;
-  return path.substr(0, end);
-}
 
 // A relative path that the placing may touch: a name in the root folder or in one folder under
 // it, no part of it "." or "..", no drive.
@@ -63,8 +52,8 @@ bool IsSitePath(std::u16string_view path) {
 }
 
 bool IsTempPathBeside(std::u16string_view path, std::u16string_view target) {
-  const std::u16string_view folder = FolderPart(path);
-  return IsSitePath(path) && folder == FolderPart(target) &&
+  const std::u16string_view folder = FolderPartOf(path);
+  return IsSitePath(path) && folder == FolderPartOf(target) &&
          IsTempFileName(path.substr(folder.size()));
 }
 
@@ -93,31 +82,23 @@ std::string ReadUpTo(FileSystem& files, const std::u16string& path, size_t limit
   }
 }
 
-// True iff the file at `path` holds the page that `entry` places.
+// True iff the file at `path` holds the page that `entry` places. The file streams through the
+// hash one piece at a time, and no further than the size of the new page: whatever stands under
+// the staged name costs one piece of memory.
 bool HoldsTheNewPage(FileSystem& files, const std::u16string& path, const PlacingEntry& entry) {
-  const std::string bytes = ReadUpTo(files, path, entry.size);
-  return bytes.size() == entry.size && ContentHash(bytes) == entry.hash;
+  std::unique_ptr<ReadableFile> file = files.OpenForReading(path);
+  const std::unique_ptr<char[]> piece(new char[kReadPiece]);
+  ContentHasher hasher;
+  uint64_t size = 0;
+  while (const size_t got = file->Read(piece.get(), kReadPiece)) {
+    size += got;
+    if (size > entry.size) return false;
+    hasher.Update(std::string_view(piece.get(), got));
+  }
+  return size == entry.size && hasher.Digest() == entry.hash;
 }
 
 }  // namespace
-
-uint64_t ContentHash(std::string_view bytes) {
-  uint64_t h = kHashSeed ^ bytes.size();
-  size_t k = 0;
-  for (; k + 8 <= bytes.size(); k += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes.data() + k, 8);
-    h = Mix(h, word);
-  }
-  uint64_t rest = 0;
-  for (size_t shift = 0; k < bytes.size(); ++k, shift += 8) {
-    rest |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[k])) << shift;
-  }
-  h = Mix(h, rest);
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53ull;
-  return h ^ (h >> 33);
-}
 
 PlacingRecordBuilder::PlacingRecordBuilder(size_t entry_count) {
   text_.reserve(64 + entry_count * 128);
@@ -154,7 +135,8 @@ std::string PlacingRecordText(const std::vector<PlacingEntry>& entries) {
 }
 
 std::vector<PlacingEntry> ParsePlacingRecord(std::string_view text,
-                                             const std::u16string& record_path) {
+                                             const std::u16string& record_path,
+                                             const OutputPages& pages) {
   size_t pos = 0;
   const auto next_line = [&](std::string_view& line) {
     const size_t end = text.find('\n', pos);
@@ -169,6 +151,7 @@ std::vector<PlacingEntry> ParsePlacingRecord(std::string_view text,
   if (!next_line(line) || !ParseNumber(line, 10, count) || count > text.size()) {
     throw DamagedRecord(record_path, "no count of pages");
   }
+  if (count > pages.most) throw DamagedRecord(record_path, "more pages than a site has");
   std::vector<PlacingEntry> entries;
   entries.reserve(count);
   for (uint64_t n = 0; n < count; ++n) {
@@ -184,8 +167,8 @@ std::vector<PlacingEntry> ParsePlacingRecord(std::string_view text,
     if (!ParseNumber(fields[3], 10, entry.size) || !ParseNumber(fields[4], 16, entry.hash)) {
       throw DamagedRecord(record_path, "a size or hash is no number");
     }
-    if (!IsSitePath(entry.target) ||
-        IsTempFileName(entry.target.substr(FolderPart(entry.target).size())) ||
+    if (!IsSitePath(entry.target) || !pages.holds(entry.target) ||
+        IsTempFileName(entry.target.substr(FolderPartOf(entry.target).size())) ||
         !IsTempPathBeside(entry.staged, entry.target) ||
         !IsTempPathBeside(entry.backup, entry.target)) {
       throw DamagedRecord(record_path, "a line names a file that no run places");
@@ -203,19 +186,19 @@ void WritePlacingRecord(FileSystem& files, const std::u16string& root_folder,
   const std::u16string record_path = root_folder + std::u16string(kPlacingRecordName);
   // The record appears whole or not at all: it is written beside its place and renamed.
   std::u16string temp;
-  std::unique_ptr<WritableFile> file = files.CreateTempBeside(record_path, &temp);
+  std::unique_ptr<WritableFile> file = CreateTempBeside(files, record_path, &temp);
   try {
     file->Append(text);
     file->Sync();
     file->Close();
     std::u16string old_record;
     if (files.PutInPlace(temp, record_path, BackupPathOf(temp), &old_record) ==
-        FileSystem::Placed::kSwapped) {
-      files.RemoveFile(old_record);
+        FileSystem::Placed::kKeptAside) {
+      files.TryRemove(old_record);
     }
   } catch (...) {
     file.reset();
-    files.RemoveFile(temp);
+    files.TryRemove(temp);
     throw;
   }
   files.SyncFolder(root_folder);
@@ -225,20 +208,21 @@ bool PlacingPending(FileSystem& files, const std::u16string& root_folder) {
   return files.Exists(root_folder + std::u16string(kPlacingRecordName));
 }
 
-int FinishInterruptedPlacing(FileSystem& files, const std::u16string& root_folder) {
+int FinishInterruptedPlacing(FileSystem& files, const std::u16string& root_folder,
+                             const OutputPages& pages) {
   const std::u16string record_path = root_folder + std::u16string(kPlacingRecordName);
   if (!files.Exists(record_path)) return 0;
   const std::string text = ReadUpTo(files, record_path, kLargestRecord);
   if (text.size() > kLargestRecord) throw DamagedRecord(record_path, "it is too large");
   int placed = 0;
-  for (const PlacingEntry& entry : ParsePlacingRecord(text, record_path)) {
+  for (const PlacingEntry& entry : ParsePlacingRecord(text, record_path, pages)) {
     const std::u16string target = root_folder + entry.target;
     const std::u16string staged = root_folder + entry.staged;
     const std::u16string backup = root_folder + entry.backup;
     if (files.Exists(staged)) {
       if (HoldsTheNewPage(files, staged, entry)) {
         std::u16string old_page;
-        if (files.PutInPlace(staged, target, backup, &old_page) == FileSystem::Placed::kSwapped) {
+        if (files.PutInPlace(staged, target, backup, &old_page) == FileSystem::Placed::kKeptAside) {
           files.Remove(old_page);
         }
         ++placed;

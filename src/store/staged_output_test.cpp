@@ -1,4 +1,4 @@
-#include "platform/staged_output.h"
+#include "store/staged_output.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,17 @@
 
 #include "platform/codec.h"
 #include "platform/error.h"
-#include "platform/placing_record.h"
+#include "store/placing_record.h"
 #include "test_support/faulty_file_system.h"
 #include "test_support/temp_folder.h"
+#include "test_support/test_output_pages.h"
 
 namespace orvandex {
 namespace {
 
 using test_support::FaultyFileSystem;
 using test_support::TempFolder;
+using test_support::TestOutputPages;
 using Fault = FaultyFileSystem::Fault;
 
 class StagedOutputTest : public ::testing::Test {
@@ -209,7 +211,7 @@ class RecordAtFirstPlacing : public FaultyFileSystem {
       char buffer[4096];
       std::unique_ptr<ReadableFile> file = OpenForReading(record);
       while (size_t got = file->Read(buffer, sizeof buffer)) text.append(buffer, got);
-      entries_ = ParsePlacingRecord(text, record);
+      entries_ = ParsePlacingRecord(text, record, TestOutputPages());
     }
     return FaultyFileSystem::PutInPlace(from, to, backup, old_file);
   }
@@ -272,7 +274,7 @@ TEST_F(StagedOutputTest, PuttingBackThatFailsLeavesEveryFileAndTheRecordForTheNe
   EXPECT_EQ(temp_.Read("indexes/b.html"), "old b");
   EXPECT_TRUE(PlacingPending(FileSystem::Default(), temp_.root()));
 
-  EXPECT_EQ(FinishInterruptedPlacing(FileSystem::Default(), temp_.root()), 2);
+  EXPECT_EQ(FinishInterruptedPlacing(FileSystem::Default(), temp_.root(), TestOutputPages()), 2);
   EXPECT_EQ(temp_.Snapshot(), kEveryPageNew);
 }
 
@@ -310,7 +312,7 @@ TEST_F(StagedOutputTest, ReplaceThatFailsHalfWayLeavesTheRecordAndNoPageIsLost) 
   }
   EXPECT_FALSE(temp_.Exists("indexes/b.html"));
   EXPECT_TRUE(PlacingPending(FileSystem::Default(), temp_.root()));
-  FinishInterruptedPlacing(FileSystem::Default(), temp_.root());
+  FinishInterruptedPlacing(FileSystem::Default(), temp_.root(), TestOutputPages());
   EXPECT_EQ(temp_.Snapshot(), kEveryPageNew);
 }
 
