@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/codec.h"
-#include "platform/placing_record.h"
+#include "store/placing_record.h"
 #include "test_support/child_process.h"
 #include "test_support/film_page.h"
 #include "test_support/temp_folder.h"
@@ -52,6 +52,39 @@ TEST_F(CliTest, MakeSearchFileWithARelativeRoot) {
                        "search.txt: 1 films listed of 2 film pages.\n");
   EXPECT_EQ(o.err, "");
   EXPECT_TRUE(scratch_.Exists("site/search.txt"));
+}
+
+// The summary says "Wrote" whenever search.txt got new bytes, and "Already up to date" only
+// when the file held them already and was left alone.
+TEST_F(CliTest, SearchFileSummarySaysWhetherTheFileChanged) {
+  struct Step {
+    const char* what;
+    const char* file;  // written before the run, in the site's folder; none when null
+    std::string bytes;
+    const char* summary;  // up to the path
+    const char* counts;
+  };
+  const Step steps[] = {
+      {"a new search file", nullptr, "", "Wrote ", "1 films listed of 2 film pages"},
+      {"nothing changed", nullptr, "", "Already up to date: ", "1 films listed of 2 film pages"},
+      {"a new sought film", "files/c.html", PageBytes({TitleLine(u"третий"), QualityLine(u"1")}),
+       "Wrote ", "2 films listed of 3 film pages"},
+      {"a new film that is not listed", "files/d.html",
+       PageBytes({TitleLine(u"четвёртый"), QualityLine(u"D")}),
+       "Already up to date: ", "2 films listed of 4 film pages"},
+      {"the file edited by hand", "search.txt", "edited\r\n", "Wrote ",
+       "2 films listed of 4 film pages"},
+      {"the file as the run left it", nullptr, "",
+       "Already up to date: ", "2 films listed of 4 film pages"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.file != nullptr) scratch_.Write(std::string("site/") + step.file, step.bytes);
+    const ProgramOutcome o = RunCli("make-search-file site", scratch_);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, std::string(step.summary) + Root() + "site" + Separator() +
+                         "search.txt: " + step.counts + ".\n");
+  }
 }
 
 TEST_F(CliTest, CyrillicRootFolderComesThroughBothWays) {

@@ -1,10 +1,11 @@
 // The command line on a Windows desk: pages that another program holds open for a moment or for
 // longer, film pages whose names the system's path rules would rewrite, every form of a root
-// folder, and the output's bytes where a shell reads them from a file or a pipe.
+// folder, and the output's bytes where a shell reads them from a file or a pipe, or fails to.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace orvandex {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::ChildProcess;
 using test_support::HeldOpenFile;
 using test_support::PageBytes;
 using test_support::ProgramOutcome;
@@ -232,6 +234,31 @@ TEST_F(CliWin32Test, RedirectedOutputIsInTheConsolesCodePage) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "Wrote " + Utf8(scratch_.root()) + c.folder +
                          "\\search.txt: 1 films listed of 1 film pages.\n");
+  }
+}
+
+// Standard output into a pipe whose reader has gone (a script that stopped reading): the
+// command fails with status 1 and one line naming standard output. A film page is held open
+// while the reader goes, so that the command cannot reach its output before.
+TEST_F(CliWin32Test, OutputIntoAPipeWithoutReaderFailsTheCommand) {
+  MakeSite();
+  const std::wstring pipe =
+      L"\\\\.\\pipe\\orvandex-cli-test-" + std::to_wstring(GetCurrentProcessId());
+  for (const char* command : {"check", "make-search-file", "make-indexes"}) {
+    SCOPED_TRACE(command);
+    const HANDLE reader = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_INBOUND,
+                                           PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE) << GetLastError();
+    std::optional<HeldOpenFile> held(std::in_place, Utf16(Site() + "files\\a.html"));
+    ChildProcess run(ORVANDEX_CLI_PATH, {command, "site"}, scratch_.path(), kFixedDate,
+                     std::filesystem::path(pipe), scratch_.path() / "err.txt");
+    DisconnectNamedPipe(reader);
+    CloseHandle(reader);
+    held.reset();
+    EXPECT_EQ(run.Wait(), 1);
+    const std::string err = scratch_.Read("err.txt");
+    EXPECT_EQ(err.rfind("orvandex-cli: standard output: ", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/codec.h"
 #include "platform/native_path_win32.h"
+#include "platform/os_error.h"
 #include "platform/windows_api.h"
 
 namespace orvandex {
@@ -25,15 +26,23 @@ std::string InCodePage(std::string_view utf8, UINT code_page) {
 // when the program has a console: that is how the shell that started it reads the output of a
 // program (Windows PowerShell decodes it with [Console]::OutputEncoding, which follows that code
 // page, and cmd.exe shows a file that `type` prints in it), and `chcp 65001` makes it UTF-8.
-// Without a console (a program started detached, a service), as UTF-8.
-void WriteTo(DWORD which, std::string_view utf8) {
+// Without a console (a program started detached, a service), as UTF-8. A program started without
+// the stream at all has nobody to read it: the text goes nowhere, as no failure.
+void WriteTo(DWORD which, std::u16string_view name, std::string_view utf8) {
   const HANDLE handle = GetStdHandle(which);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
   DWORD mode = 0;
   if (GetConsoleMode(handle, &mode)) {
     const std::wstring text = Wide(Utf16(utf8));
-    DWORD written = 0;
-    WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    std::wstring_view rest = text;
+    while (!rest.empty()) {
+      DWORD written = 0;
+      if (!WriteConsoleW(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr)) {
+        throw OsError(name, static_cast<int>(GetLastError()));
+      }
+      if (written == 0) throw OsError(name, ERROR_WRITE_FAULT);
+      rest.remove_prefix(written);
+    }
     return;
   }
   const UINT code_page = GetConsoleOutputCP();  // 0 without a console
@@ -41,19 +50,23 @@ void WriteTo(DWORD which, std::string_view utf8) {
   std::string_view rest = bytes;
   while (!rest.empty()) {
     DWORD written = 0;
-    if (!WriteFile(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
-        written == 0) {
-      return;
+    if (!WriteFile(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr)) {
+      throw OsError(name, static_cast<int>(GetLastError()));
     }
+    if (written == 0) throw OsError(name, ERROR_WRITE_FAULT);
     rest.remove_prefix(written);
   }
 }
 
 }  // namespace
 
-void WriteStandardOutput(std::string_view utf8) { WriteTo(STD_OUTPUT_HANDLE, utf8); }
+void WriteStandardOutput(std::string_view utf8) {
+  WriteTo(STD_OUTPUT_HANDLE, u"standard output", utf8);
+}
 
-void WriteStandardError(std::string_view utf8) { WriteTo(STD_ERROR_HANDLE, utf8); }
+void WriteStandardError(std::string_view utf8) {
+  WriteTo(STD_ERROR_HANDLE, u"standard error", utf8);
+}
 
 std::vector<std::string> CommandLineWords(int argc, char** argv) {
   int count = 0;

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
 namespace orvandex::test_support {
 
@@ -34,8 +40,10 @@ ChildProcess::ChildProcess(const std::filesystem::path& program,
   for (std::string& word : env_words) envp.push_back(word.data());
   envp.push_back(nullptr);
   const std::string folder_text = folder.string();
-  const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int out =
+      ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+  const int err =
+      ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
   if (out < 0 || err < 0) ADD_FAILURE() << "cannot create the output files of the child";
 
   handle_->pid = ::fork();
@@ -65,8 +73,61 @@ void ChildProcess::Kill() {
 
 long ChildProcess::Id() const { return static_cast<long>(handle_->pid); }
 
-void ChildProcess::Interrupt(bool terminate) {
-  if (handle_->pid > 0 && !handle_->waited) ::kill(handle_->pid, terminate ? SIGTERM : SIGINT);
+namespace {
+
+int SignalOf(ChildProcess::StopRequest request) {
+  switch (request) {
+    case ChildProcess::StopRequest::kInterrupt: return SIGINT;
+    case ChildProcess::StopRequest::kTerminate: return SIGTERM;
+    case ChildProcess::StopRequest::kHangUp: break;
+  }
+  return SIGHUP;
+}
+
+// The signals of the requests to stop, as a mask of /proc/ID/status (bit N-1 for signal N).
+unsigned long long StopRequestMask() {
+  unsigned long long mask = 0;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) mask |= 1ULL << (signal - 1);
+  return mask;
+}
+
+// The signal masks of the lines of /proc/ID/status whose names are in `fields`, or'ed; 0 when
+// the process is gone.
+unsigned long long SignalMaskOf(long id, std::initializer_list<std::string_view> fields) {
+  std::ifstream status("/proc/" + std::to_string(id) + "/status");
+  unsigned long long mask = 0;
+  for (std::string line; std::getline(status, line);) {
+    for (std::string_view field : fields) {
+      if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':') {
+        mask |= std::stoull(line.substr(field.size() + 1), nullptr, 16);
+      }
+    }
+  }
+  return mask;
+}
+
+}  // namespace
+
+void ChildProcess::Request(StopRequest request) {
+  if (handle_->pid > 0 && !handle_->waited) ::kill(handle_->pid, SignalOf(request));
+}
+
+bool ChildProcess::CatchesStopRequests() const {
+  return (SignalMaskOf(handle_->pid, {"SigCgt"}) & StopRequestMask()) == StopRequestMask();
+}
+
+bool ChildProcess::HasPendingStopRequest() const {
+  return (SignalMaskOf(handle_->pid, {"SigPnd", "ShdPnd"}) & StopRequestMask()) != 0;
+}
+
+// /proc/ID/syscall: the number of the call the main thread waits in and its arguments in hex,
+// "write 0x2 ..." for a write to standard error.
+bool ChildProcess::WaitsInWriteToStandardError() const {
+  std::ifstream call("/proc/" + std::to_string(handle_->pid) + "/syscall");
+  long number = -1;
+  std::string descriptor;
+  call >> number >> descriptor;
+  return call && number == SYS_write && descriptor == "0x2";
 }
 
 int ChildProcess::Wait() {

@@ -32,10 +32,13 @@ std::wstring Quoted(const std::wstring& word) {
   return quoted;
 }
 
+// A file is made afresh; a named pipe ("\\.\pipe\NAME") that the test has made is joined as
+// its writing end, which the system opens only as an existing one.
 HANDLE OpenForChild(const std::filesystem::path& path) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  const bool pipe = path.native().starts_with(L"\\\\.\\pipe\\");
   return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                     pipe ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
@@ -108,7 +111,22 @@ long ChildProcess::Id() const {
   return handle_->process == nullptr ? -1 : static_cast<long>(GetProcessId(handle_->process));
 }
 
-void ChildProcess::Interrupt(bool) { ADD_FAILURE() << "ChildProcess::Interrupt is for POSIX"; }
+void ChildProcess::Request(StopRequest) { ADD_FAILURE() << "ChildProcess::Request is for POSIX"; }
+
+bool ChildProcess::CatchesStopRequests() const {
+  ADD_FAILURE() << "ChildProcess::CatchesStopRequests is for POSIX";
+  return false;
+}
+
+bool ChildProcess::HasPendingStopRequest() const {
+  ADD_FAILURE() << "ChildProcess::HasPendingStopRequest is for POSIX";
+  return false;
+}
+
+bool ChildProcess::WaitsInWriteToStandardError() const {
+  ADD_FAILURE() << "ChildProcess::WaitsInWriteToStandardError is for POSIX";
+  return false;
+}
 
 int ChildProcess::Wait() {
   if (handle_->process == nullptr) return -1;

@@ -9,7 +9,8 @@
 //                        pages after it, and the site would change while the run waits);
 //   before-place:N       just before the N-th page (from 1) is put in place;
 //   after-placing        once every page is in place, before the placing record is removed.
-// Exit status: 0, 1 on an error, or the status of a request to stop (interrupt.h).
+// It ends as orvandex-cli does (exit_status.h): 0, 1 on an error, or the status of the first
+// request to stop (interrupt.h), with the same line on standard error.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,11 +21,13 @@
 
 #include "catalog/catalog.h"
 #include "catalog/yield.h"
+#include "cli/exit_status.h"
+#include "cli/line_printer.h"
 #include "platform/codec.h"
 #include "platform/env.h"
 #include "platform/interrupt.h"
-#include "platform/placing_record.h"
 #include "site/make_indexes.h"
+#include "store/placing_record.h"
 #include "test_support/faulty_file_system.h"
 
 namespace {
@@ -55,9 +58,9 @@ class StoppingFileSystem : public orvandex::test_support::FaultyFileSystem {
     if (++placed_ == before_place_) stop_.Wait();
     return FaultyFileSystem::PutInPlace(from, to, backup, old_file);
   }
-  void RemoveFile(const std::u16string& path) noexcept override {
+  void TryRemove(const std::u16string& path) noexcept override {
     if (after_placing_ && path.ends_with(orvandex::kPlacingRecordName)) stop_.Wait();
-    FaultyFileSystem::RemoveFile(path);
+    FaultyFileSystem::TryRemove(path);
   }
 
  private:
@@ -85,7 +88,8 @@ int main(int argc, char** argv) {
 
   orvandex::CatchInterrupts();
   orvandex::Catalog catalog;
-  try {
+  orvandex::LinePrinter printer;
+  const int status = orvandex::ExitStatusOf(printer, [&] {
     orvandex::MakeIndexes(orvandex::Utf16(argv[1]), catalog, env, orvandex::HomePageSettings(),
                           orvandex::StopAtInterrupt([&](const orvandex::YieldPoint& point) {
                             if (at == "at-last-genre-page" &&
@@ -95,12 +99,8 @@ int main(int argc, char** argv) {
                             }
                             return true;
                           }));
-  } catch (const orvandex::RunCancelled&) {
-    std::fprintf(stderr, "stalled_run: stopped before any page was replaced\n");
-    return orvandex::InterruptStatus();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "stalled_run: %s\n", e.what());
-    return 1;
-  }
-  return orvandex::InterruptStatus();
+    return orvandex::StatusAfterPlacing(printer);
+  });
+  orvandex::InterruptHandled();
+  return status;
 }
