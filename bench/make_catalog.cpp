@@ -25,6 +25,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/codec.h"
+#include "test_support/film_page.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -61,52 +64,16 @@ class SplitMix64 {
 
 // --- Windows-1251 ------------------------------------------------------------------------------
 
-// The Windows-1251 bytes of a fixed UTF-8 text of this file. Only the characters the word lists
-// use are known; any other is a mistake in the lists.
-std::string Cp1251(std::string_view utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const unsigned char b = static_cast<unsigned char>(utf8[i]);
-    char32_t c;
-    if (b < 0x80) {
-      c = b;
-      i += 1;
-    } else if ((b & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-      c = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-      i += 2;
-    } else if ((b & 0xF0) == 0xE0 && i + 2 < utf8.size()) {
-      c = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6) |
-          (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
-      i += 3;
-    } else {
-      std::fprintf(stderr, "make-catalog: bad UTF-8 in a word list\n");
-      std::abort();
-    }
-    unsigned code;
-    if (c < 0x80) {
-      code = c;
-    } else if (c >= 0x410 && c <= 0x44F) {
-      code = 0xC0 + (c - 0x410);
-    } else {
-      switch (c) {
-        case 0x401: code = 0xA8; break;   // Ё
-        case 0x451: code = 0xB8; break;   // ё
-        case 0x2014: code = 0x97; break;  // em dash
-        case 0x2013: code = 0x96; break;  // en dash
-        case 0x2026: code = 0x85; break;  // ellipsis
-        case 0xAB: code = 0xAB; break;    // «
-        case 0xBB: code = 0xBB; break;    // »
-        case 0x2116: code = 0xB9; break;  // №
-        default:
-          std::fprintf(stderr, "make-catalog: U+%04X has no Windows-1251 code\n",
-                       static_cast<unsigned>(c));
-          std::abort();
-      }
-    }
-    out.push_back(static_cast<char>(code));
-  }
-  return out;
+// The Windows-1251 bytes of a fixed UTF-8 text of this file, by the program's own codec.
+std::string Cp1251(std::string_view utf8) { return orvandex::EncodeCp1251(orvandex::Utf16(utf8)); }
+
+// Appends `line`, given as Windows-1251 text, to `page` as the site stores it (CR LF after it).
+void AppendLine(std::string& page, std::u16string_view line) {
+  page += orvandex::test_support::PageBytes({line});
 }
+
+// The text of Windows-1251 bytes, for the page forms.
+std::u16string Text(std::string_view cp1251) { return orvandex::DecodeCp1251(cp1251); }
 
 unsigned char Upper(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
@@ -384,9 +351,7 @@ class CatalogMaker {
     cover_alt_ = Cp1251(
         "\" width=\"150\" height=\"212\" border=\"1\" alt=\"Обложка\"></td>\r\n"
         "<td valign=\"top\">\r\n");
-    director_prefix_ = Cp1251("<p><strong>Режиссер:</strong> ");
     cast_prefix_ = Cp1251("<p><strong>В ролях:</strong> ");
-    quality_prefix_ = Cp1251("<p>Тех.кач.: <font color=\"#800000\">");
     translation_prefix_ = Cp1251("<p><strong>Перевод:</strong> ");
     translated_ = Words("закадровый_многоголосый закадровый_одноголосый дубляж русский_оригинал");
     for (std::string& s : translated_)
@@ -401,7 +366,7 @@ class CatalogMaker {
         "B — VHS, 5 — DVD5, 0 — ищу, 1 — ищу перевод</small></p>\r\n"
         "<p><font size=\"2\" color=\"#808080\">Страница создана программой AMC по шаблону сайта "
         "Dorvetta.</font></p>\r\n</body>\r\n</html>\r\n");
-    min_suffix_ = Cp1251(" мин.</font></p>\r\n");
+    minutes_ = Cp1251(" мин.");
   }
 
   // Writes every page into `files`; returns the bytes written.
@@ -554,32 +519,29 @@ class CatalogMaker {
     page += "<tr><td valign=\"top\" width=\"160\"><img src=\"../covers/";
     page.append(name, 0, name.size() - 5);
     page += ".jpg" + cover_alt_;
-    page += "<p><font size=\"4\" color=\"#0000FF\">" + shown + "</font></p>\r\n";
-    page += "<p><font size=\"3\" color=\"#008000\">" + second + "</font></strong></p>\r\n";
+    AppendLine(page, orvandex::test_support::TitleLine(Text(shown)));
+    AppendLine(page, orvandex::test_support::SecondTitleLine(Text(second)));
 
-    page += "<p><font size=\"1\">";
     std::string genre = genres_.Pick(rng_);
     if (rng_.Chance(0.01)) genre = ToLower(genre);
-    page += genre;
-    if (rng_.Chance(0.5)) page += ", " + ToLower(rng_.Pick(genre_names_));
-    page += ", " + rng_.Pick(countries_);
-    if (rng_.Chance(0.2)) page += ", " + rng_.Pick(countries_);
-    page += ", " + std::to_string(year) + ", " + std::to_string(rng_.Between(60, 200));
-    page += min_suffix_;
+    std::string rest;
+    if (rng_.Chance(0.5)) rest += ", " + ToLower(rng_.Pick(genre_names_));
+    rest += ", " + rng_.Pick(countries_);
+    if (rng_.Chance(0.2)) rest += ", " + rng_.Pick(countries_);
+    rest += ", " + std::to_string(year) + ", " + std::to_string(rng_.Between(60, 200));
+    rest += minutes_;
+    AppendLine(page, orvandex::test_support::GenreLine(Text(genre), Text(rest)));
 
     // One page in a hundred has no director line; one in a hundred writes the name in lower case.
     if (!rng_.Chance(0.01)) {
       const std::string& director = directors_[film_directors_[static_cast<size_t>(index)]];
-      page += director_prefix_;
-      page += rng_.Chance(0.01) ? ToLower(director) : director;
-      page += "</p>\r\n";
+      AppendLine(page, orvandex::test_support::DirectorLine(
+                           Text(rng_.Chance(0.01) ? ToLower(director) : director)));
     }
     page += cast_prefix_ + PersonName();
     for (int n = rng_.Between(2, 5); n > 0; --n) page += ", " + PersonName();
     page += "</p>\r\n";
-    page += quality_prefix_;
-    page.push_back(quality);
-    page += "</font>\r\n";
+    AppendLine(page, orvandex::test_support::QualityLine(Text(std::string(1, quality))));
     page += translation_prefix_;
     page += quality == '0' ? sought_ : quality == '1' ? untranslated_ : rng_.Pick(translated_);
     page += "</p>\r\n";
@@ -610,9 +572,8 @@ class CatalogMaker {
   std::vector<std::string> directors_;
   std::vector<size_t> film_directors_;
   std::unordered_set<std::string> file_names_;
-  std::string html_head_, html_body_, cover_alt_, director_prefix_, cast_prefix_;
-  std::string quality_prefix_, translation_prefix_, untranslated_, sought_, about_, footer_;
-  std::string min_suffix_;
+  std::string html_head_, html_body_, cover_alt_, cast_prefix_;
+  std::string translation_prefix_, untranslated_, sought_, about_, footer_, minutes_;
 };
 
 int Usage() {

@@ -19,8 +19,8 @@ namespace orvandex {
 
 class CommandFrame {
  public:
-  // The load of the window: fills the letter table (the catalogue's own) and puts the default
-  // root folder into the box. `view` must outlive the frame.
+  // The load of the window: puts the default root folder into the box; the frame's catalogue,
+  // made with it, fills its own letter table. `view` must outlive the frame.
   CommandFrame(FormView& view, const Env& env);
   // A command that still runs is stopped as at FormClose() and waited for.
   ~CommandFrame();

@@ -487,6 +487,40 @@ TEST_F(CommandFrameTest, ClosingTheWindowDuringThePlacingLetsItFinish) {
   }
 }
 
+// A call that fails after the window was closed ends the run as the close does: the site stays
+// as it was and no message box comes up for a window that is going.
+TEST_F(CommandFrameTest, ClosingTheWindowWhileAHeldCallFailsShowsNoMessage) {
+  const StopCase cases[] = {
+      {&CommandFrame::MakeIndexesClicked, false, Fault::kCreate, u"index.html",
+       "writing the home page"},
+      {&CommandFrame::MakeIndexesClicked, false, Fault::kPlace, u"directors.html",
+       "placing the pages"},
+      {&CommandFrame::MakeSearchFileClicked, false, Fault::kCreate, u"search.txt",
+       "writing the search file"},
+      {&CommandFrame::MakeSearchFileClicked, false, Fault::kPlace, u"search.txt",
+       "placing the search file"},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.where);
+    TempFolder site;
+    MakeSite(site, {kSolaris, kStalker});
+    const std::string before = site.Snapshot();
+    view_.root_text = site.root();
+    const int calls_before = files_.calls(c.kind);
+    AtHold(c.kind, c.path_part, [&] {
+      frame_.FormClose();
+      files_.FailFrom(c.kind, 1);  // the held call, once it goes on
+    });
+    (frame_.*c.click)();
+    EXPECT_TRUE(files_.fired());
+    EXPECT_GT(files_.calls(c.kind), calls_before);
+    EXPECT_TRUE(view_.errors.empty());
+    EXPECT_EQ(site.Snapshot(), before);
+    EXPECT_EQ(view_.status, u"Redy");
+    EXPECT_FALSE(frame_.busy());
+  }
+}
+
 // A log-off or a shutdown stops the run as a close does, and the frame lets the session end
 // only once the run has ended: with nothing of it kept, or with its placing finished.
 TEST_F(CommandFrameTest, SessionEndWaitsUntilTheRunHasEnded) {

@@ -82,6 +82,40 @@ TEST(DirectorPagesTest, FilmIsListedOnlyUnderItsWholeDirectorText) {
   EXPECT_EQ(site.Lines("indexes/0_1.html")[4], Link("f2.html", "ДВА"));
 }
 
+// A page with two director lines gives two entries, but the film's director is the text of its
+// last director line: the film is listed on that director's page alone, and the other entry's
+// page lists no film of it.
+TEST(DirectorPagesTest, FilmWithTwoDirectorLinesIsListedUnderTheLastOnly) {
+  TestSite site;
+  site.AddFilm("f1.html", {TitleLine(u"ОДИН"), DirectorLine(u"Наумов"), DirectorLine(u"Алов")});
+  site.AddFilm("f2.html", {TitleLine(u"ДВА"), DirectorLine(u"Алов"), DirectorLine(u"Наумов")});
+  site.AddFilm("f3.html", {TitleLine(u"ТРИ"), DirectorLine(u"Наумов"), DirectorLine(u"Ромм")});
+  site.Run();
+  EXPECT_EQ(site.LinesFrom("indexes/directors.html", kSummaryHeadLines + 1),
+            (std::vector<std::string>{SummaryEntry(0, "Алов", 1), "<A name=\"1\"></A>",
+                                      "<p><A href=\"#M\"> ^^^_вверх_^^^</A><p>",
+                                      SummaryEntry(1, "Наумов", 1), "<A name=\"2\"></A>",
+                                      "<p><A href=\"#M\"> ^^^_вверх_^^^</A><p>",
+                                      SummaryEntry(2, "Ромм", 1), kFontCloseLine}));
+  struct Page {
+    int k;
+    const char* director;
+    const char* film;  // the one film listed
+    const char* title;
+  };
+  const Page pages[] = {{0, "Алов", "f1.html", "ОДИН"},
+                        {1, "Наумов", "f2.html", "ДВА"},
+                        {2, "Ромм", "f3.html", "ТРИ"}};
+  for (const Page& p : pages) {
+    const std::string k = std::to_string(p.k);
+    EXPECT_EQ(site.Lines("indexes/0_" + k + ".html"),
+              (std::vector<std::string>{
+                  "<html><head>", test_support::kMetaLine, TitleHead("Director " + k) + kBackLink,
+                  std::string(" Режиссер: <strong>") + p.director + "</strong><font size=\"2\"><p>",
+                  Link(p.film, p.title), kFontCloseLine}));
+  }
+}
+
 // The anchor under which each entry of "directors.html" stands, in entry order.
 std::vector<std::pair<int, std::string>> EntriesUnderAnchors(const TestSite& site) {
   std::vector<std::pair<int, std::string>> entries;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "catalog/site_layout.h"
+#include "site/counted_link.h"
 #include "site/page_frame.h"
 #include "site/page_text.h"
 
@@ -68,15 +69,12 @@ constexpr std::u16string_view kLetterLinkMiddle = u"\">";
 constexpr std::u16string_view kLetterCountStart = u"</A> (";
 constexpr std::u16string_view kLetterCountEnd = u")&nbsp&nbsp";
 
-// The lines of the four summary pages (directors, genres, sought and untranslated films), each
-// linking to its page under "indexes\" (with the backslash) and giving its count.
-constexpr std::u16string_view kSummaryLinkStart = u"<A href=\"";
-constexpr std::u16string_view kSummaryLinkMiddle = u"\">";
-constexpr std::u16string_view kSummaryCountEnd = u")<br>";
-constexpr std::u16string_view kDirectorsLabel = u"+ РЕЖИССЕРЫ</A> (";
-constexpr std::u16string_view kGenresLabel = u"+ ЖАНРЫ</A> (";
-constexpr std::u16string_view kSoughtLabel = u"+ В РОЗЫСКЕ</A> (";
-constexpr std::u16string_view kUntranslatedLabel = u"+ БЕЗ ПЕРЕВОДА</A> (";
+// The links to the four summary pages (directors, genres, sought and untranslated films), each
+// to its page under "indexes\" (with the backslash) and with its count.
+constexpr std::u16string_view kDirectorsLabel = u"+ РЕЖИССЕРЫ";
+constexpr std::u16string_view kGenresLabel = u"+ ЖАНРЫ";
+constexpr std::u16string_view kSoughtLabel = u"+ В РОЗЫСКЕ";
+constexpr std::u16string_view kUntranslatedLabel = u"+ БЕЗ ПЕРЕВОДА";
 
 constexpr std::u16string_view kStatisticsStart = u"Каталог фильмов создан ";
 constexpr std::u16string_view kStatisticsFilms = u".<br>Фильмов в каталоге: ";
@@ -105,8 +103,7 @@ constexpr std::u16string_view kFooterEnd = u"</font></p>";
 constexpr std::u16string_view kDateSeparator = u"/";
 
 std::u16string SummaryLine(std::u16string_view page_name, std::u16string_view label, int count) {
-  return Joined({kSummaryLinkStart, kIndexFolderName, page_name, kSummaryLinkMiddle, label,
-                 DecimalText(count), kSummaryCountEnd});
+  return CountedLinkLine(Joined({kIndexFolderName, page_name}), label, count);
 }
 
 }  // namespace

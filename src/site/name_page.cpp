@@ -1,5 +1,6 @@
 #include "site/name_page.h"
 
+#include "site/counted_link.h"
 #include "site/page_frame.h"
 #include "site/page_text.h"
 #include "site/site_paths.h"
@@ -9,10 +10,6 @@ namespace orvandex {
 namespace {
 
 constexpr std::u16string_view kHeadingEnd = u"</strong><font size=\"2\"><p>";
-constexpr std::u16string_view kSummaryLinkStart = u"<A href=\"";
-constexpr std::u16string_view kSummaryLinkMiddle = u"\">";
-constexpr std::u16string_view kSummaryCountStart = u"</A> (";
-constexpr std::u16string_view kSummaryCountEnd = u")<br>";
 
 }  // namespace
 
@@ -32,8 +29,7 @@ int WriteNamePage(OutputFile& page, const NamePageKind& kind, int k, std::u16str
 
 std::u16string NameSummaryLine(const NamePageKind& kind, int k, std::u16string_view entry,
                                int count) {
-  return Joined({kSummaryLinkStart, NumberedPageName(kind.file_prefix, k), kSummaryLinkMiddle,
-                 entry, kSummaryCountStart, DecimalText(count), kSummaryCountEnd});
+  return CountedLinkLine(NumberedPageName(kind.file_prefix, k), entry, count);
 }
 
 }  // namespace orvandex

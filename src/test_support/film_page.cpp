@@ -21,8 +21,8 @@ std::u16string DirectorLine(std::u16string_view director) {
   return u"<p><strong>Режиссер:</strong> " + std::u16string(director) + u"</p>";
 }
 
-std::u16string GenreLine(std::u16string_view genre) {
-  return u"<p><font size=\"1\">" + std::u16string(genre) + u", США, 1999</font></p>";
+std::u16string GenreLine(std::u16string_view genre, std::u16string_view rest) {
+  return u"<p><font size=\"1\">" + std::u16string(genre) + std::u16string(rest) + u"</font></p>";
 }
 
 std::string PageBytes(std::initializer_list<std::u16string_view> lines) {

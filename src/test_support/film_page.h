@@ -16,8 +16,9 @@ std::u16string SecondTitleLine(std::u16string_view second_title);
 std::u16string QualityLine(std::u16string_view code);
 // `<p><strong>Режиссер:</strong> ` director `</p>`
 std::u16string DirectorLine(std::u16string_view director);
-// `<p><font size="1">` genre `, США, 1999</font></p>`
-std::u16string GenreLine(std::u16string_view genre);
+// `<p><font size="1">` genre rest `</font></p>`; the rest of a real one names further genres, the
+// countries, the year and the length.
+std::u16string GenreLine(std::u16string_view genre, std::u16string_view rest = u", США, 1999");
 
 // The lines encoded in Windows-1251, each followed by CR LF.
 std::string PageBytes(std::initializer_list<std::u16string_view> lines);
