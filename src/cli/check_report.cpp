@@ -1,15 +1,50 @@
 #include "cli/check_report.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
+#include "check/counted_text.h"
 #include "platform/codec.h"
 
 namespace orvandex {
 
 namespace {
 
-std::string Counted(size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+// Appends `text` for a line of the text report, with every control character and every byte
+// that is no text (a name that is no UTF-8, possible on POSIX) written as an escape, as `ls -b`
+// writes names: a name cannot end its finding's line, forge another, or reach the terminal as
+// an escape sequence. In a file name the backslash is escaped too, so that the escapes stay
+// one-to-one with the name.
+void AppendEscaped(std::u16string_view text, bool is_name, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const auto hex = [&](unsigned byte) {
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+  };
+  size_t plain = 0;  // the start of the text not yet appended
+  for (size_t k = 0; k < text.size(); ++k) {
+    const char16_t c = text[k];
+    const std::optional<unsigned char> stray = StrayByteOf(c);
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    if (!control && !stray && !(is_name && c == u'\\')) continue;
+    AppendUtf8(text.substr(plain, k - plain), out);
+    plain = k + 1;
+    if (stray) {
+      hex(*stray);
+    } else if (c == u'\\') {
+      out += "\\\\";
+    } else if (c == u'\n') {
+      out += "\\n";
+    } else if (c == u'\r') {
+      out += "\\r";
+    } else if (c == u'\t') {
+      out += "\\t";
+    } else {
+      hex(c);
+    }
+  }
+  AppendUtf8(text.substr(plain), out);
 }
 
 }  // namespace
@@ -22,16 +57,17 @@ std::string TextReport(const CheckReport& report) {
   }
   text.reserve(room);
   for (const Finding& finding : report.findings) {
-    AppendUtf8(finding.file, text);
+    AppendEscaped(finding.file, true, text);
     text += ": ";
     text += FindingKindName(finding.kind);
     text += ": ";
-    AppendUtf8(finding.detail, text);
+    AppendEscaped(finding.detail, false, text);
     text += '\n';
   }
-  text += Counted(report.page_count, "film page", "film pages") + ", " +
-          Counted(report.findings.size(), "finding", "findings") + ", " +
-          Counted(report.pages_with_findings, "film page", "film pages") + " with findings.";
+  text +=
+      Utf8(Counted(report.page_count, u"film page", u"film pages") + u", " +
+           Counted(report.findings.size(), u"finding", u"findings") + u", " +
+           Counted(report.pages_with_findings, u"film page", u"film pages") + u" with findings.");
   if (!report.lock_error.empty()) {
     text += " The site's lock file could not be opened (" + report.lock_error +
             "): the pages were read without the lock.";

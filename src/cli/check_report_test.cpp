@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/codec.h"
+
 namespace orvandex {
 namespace {
 
@@ -50,6 +52,37 @@ TEST(CheckReportTest, SummaryCountsPagesFindingsAndPagesWithFindingsApart) {
   const std::string text = TextReport(report);
   EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1),
             "3 film pages, 4 findings, 2 film pages with findings.\n");
+}
+
+// A file name may hold a line feed, an escape sequence or bytes that are no UTF-8 (all possible
+// on POSIX): in the text report each finding stays one line, and nothing reaches the terminal
+// but what the escapes show.
+TEST(CheckReportTest, TextEscapesWhatCouldForgeALineOrReachTheTerminal) {
+  const struct {
+    std::u16string file;
+    std::u16string detail;
+    const char* line;
+  } cases[] = {
+      {u"a.html\nb.html: no-title: forged", u"a sub-folder",
+       "a.html\\nb.html: no-title: forged: left-out: a sub-folder\n"},
+      {u"\x1b[2Jred.html", u"title \x1b]0;x\x07 here",
+       "\\x1b[2Jred.html: left-out: title \\x1b]0;x\\x07 here\n"},
+      {u"tab\there\r.html", u"cr\r", "tab\\there\\r.html: left-out: cr\\r\n"},
+      {std::u16string(u"bad") + StrayByteCharacter(0xE9) + u".html", u"x",
+       "bad\\xe9.html: left-out: x\n"},
+      {u"back\\slash.html", u"a \\ b", "back\\\\slash.html: left-out: a \\ b\n"},
+      {u"del\x7f\u0085.html", u"Фильм", "del\\x7f\\x85.html: left-out: Фильм\n"},
+  };
+  for (const auto& c : cases) {
+    CheckReport report;
+    report.findings.push_back({c.file, FindingKind::kLeftOut, c.detail});
+    const std::string text = TextReport(report);
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.line);
+    // The JSON stays exact.
+    EXPECT_EQ(nlohmann::json::parse(JsonReport(report))["findings"][0]["file"],
+              nlohmann::json(Utf8(c.file)))
+        << c.line;
+  }
 }
 
 TEST(CheckReportTest, TextSaysWhenThePagesWereReadWithoutTheLock) {
