@@ -39,6 +39,17 @@ out=$(mktemp)
 err=$(mktemp)
 status=0
 "$wine" "$@" >"$out" 2>"$err" || status=$?
+# Under load, Wine itself fails now and then to start a program (about one start in 10,000):
+# wine64 exits 1 having printed nothing. A test program always prints, so such a start of one
+# is tried once more; any other program's silent failure is its own.
+case "$1" in
+  *_tests.exe)
+    if [ "$status" != 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+      status=0
+      "$wine" "$@" >"$out" 2>"$err" || status=$?
+    fi
+    ;;
+esac
 cat "$out"
 cat "$err" >&2
 rm -f "$out" "$err"

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 
 #include "platform/env.h"
 
@@ -34,7 +35,10 @@ void Form1Driver::OpenAgain() {
   form_.reset();
   form_ = std::make_unique<Form1>(dialogs_, Env{files_, DefaultCollator(), Clock::Default()});
   form_->show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+  // Returns as soon as the window is shown; the bound only keeps a window that never shows
+  // from hanging the test.
+  const std::chrono::milliseconds most = test_support::HeldFileSystem::kLongestHold;
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get(), static_cast<int>(most.count())));
 }
 
 QWidget* Form1Driver::Widget(ControlId id) {

@@ -77,8 +77,9 @@ class WindowDriver {
   virtual std::vector<std::string> SessionEndWays() = 0;
   // From inside an Act while a run is held: tells the window that the session ends in way
   // `way`, lets the run go on once the window has taken the news, and runs `on_answer` as soon
-  // as the window answers. Returns whether it lets the session end, or nothing when no answer
-  // came before the window counts as hung.
+  // as the window answers, once the rest of the run is done. Returns whether it lets the
+  // session end, or nothing when the window did not take the news before it counts as hung or
+  // never answered.
   virtual std::optional<bool> EndSession(size_t way, const Act& on_answer) = 0;
 
   // The folder that the folder chooser answers from now on; nothing: the user cancels it.

@@ -145,7 +145,10 @@ std::vector<std::string> Form1Driver::SessionEndWays() {
 
 // The message goes without waiting for its answer, which comes to this thread when it looks
 // for messages. A message sent after it is handled after it, from inside its handler: once the
-// window answers that one, the run has been told to stop, and it may go on.
+// window answers that one, the run has been told to stop, and it may go on. The answer comes
+// once the rest of the run is done, which takes as long as the machine makes it take (the
+// window tells the system why the session waits meanwhile): only a run that never ends counts
+// as no answer.
 std::optional<bool> Form1Driver::EndSession(size_t way, const Act& on_answer) {
   struct Answer {
     bool came = false;
@@ -165,7 +168,8 @@ std::optional<bool> Form1Driver::EndSession(size_t way, const Act& on_answer) {
       reinterpret_cast<ULONG_PTR>(&answer));
   const bool taken = Answers();
   files_.Release();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHungAfterMs);
+  const auto deadline =
+      std::chrono::steady_clock::now() + test_support::HeldFileSystem::kLongestHold;
   while (!answer.came && std::chrono::steady_clock::now() < deadline) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     MSG message;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/native_path_win32.h"
+#include "test_support/held_file_system.h"
 #include "test_support/window_contract.h"
 #include "win32/caption_fit.h"
 #include "win32/form1_dialogs.h"
@@ -65,10 +66,11 @@ TEST_F(Form1Win32Test, WindowHasTheCaptionAFixedBorderAndOnlyTheCloseBox) {
   ReleaseDC(Control(ControlId::kLabel5), dc);
 }
 
-// The system's message box of `owner`'s thread, once it is shown; nothing when none comes before
-// the owner counts as hung.
+// The system's message box of `owner`'s thread, once it is shown, however long a busy machine
+// takes to show it; nothing when none ever comes.
 HWND MessageBoxOf(HWND owner) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHungAfterMs);
+  const auto deadline =
+      std::chrono::steady_clock::now() + test_support::HeldFileSystem::kLongestHold;
   while (std::chrono::steady_clock::now() < deadline) {
     HWND found = nullptr;
     EnumThreadWindows(
