@@ -10,7 +10,9 @@
 # BENCH_RUNS (timed runs of each command, default 3), BENCH_LOCALE (the locale the
 # commands collate in, default C.UTF-8), BENCH_OUT (where the catalogues go, default bench/out;
 # a tmpfs such as /dev/shm/orvandex-bench measures the program rather than the disk, which on a
-# file system mounted with "discard" spends seconds freeing the blocks of replaced files).
+# file system mounted with "discard" spends seconds freeing the blocks of replaced files),
+# BENCH_ONLY=check (only make-search-file and check on 50,000 films, and their ratio: a minute
+# instead of several).
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -21,6 +23,7 @@ if [[ ${1:-} == --check ]]; then
 fi
 build=${1:-$repo/build/default}
 runs=${BENCH_RUNS:-3}
+only=${BENCH_ONLY:-}
 out=${BENCH_OUT:-$repo/bench/out}
 
 # Fixed date and locale, so that every run writes the same pages.
@@ -32,6 +35,7 @@ fail() {
   exit 1
 }
 
+[[ -z $only || $only == check ]] || fail "BENCH_ONLY is \"check\" or empty, not \"$only\""
 [[ -d $build ]] || fail "no build folder $build (build the default preset first)"
 build=$(cd "$build" && pwd)
 cli=$build/orvandex-cli
@@ -50,6 +54,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 # The catalogues, made anew each time (make-catalog is deterministic).
 sizes=(5000 50000)
+[[ $only == check ]] && sizes=(50000)
 for n in "${sizes[@]}"; do
   rm -rf "$out/catalog-$n" "$out/floor-$n"
   "$make_catalog" "$n" "$out/catalog-$n" >/dev/null
@@ -114,11 +119,14 @@ for ((i = 0; i < runs; i++)); do
   done
   # check reads the same pages with the rules of both commands and writes nothing; it is held to
   # the time of make-search-file.
-  measure "check 50000" "$cli" check "$site"
-  best check-50000-current "$seconds"
-  highest check-50000-current "$peak_kb"
+  for p in "${programs[@]}"; do
+    measure "check 50000 ($p)" "${program_path[$p]}" check "$site"
+    best check-50000-$p "$seconds"
+    highest check-50000-$p "$peak_kb"
+  done
 done
 
+if [[ $only != check ]]; then
 # "Make Indexes" replacing every page, against reading the pages and writing files of the sizes
 # it wrote; then re-runs on the unchanged catalogue, against reading every film page and every
 # written page on all cores.
@@ -154,6 +162,7 @@ done
 # The window's answer: both commands through the command frame, as the window runs them, and on
 # the window thread as the window ran them before; each replaces every page of the site.
 "$window_answer" "$site" "$runs" >"$scratch/window-answer"
+fi
 
 # The table.
 missed=0
@@ -173,11 +182,28 @@ row() {  # COMMAND FILMS KEY FLOOR_KEY RATIO_TARGET (0: none) PEAK_TARGET_MB
   return 0
 }
 
+# The ratio that check is held to, by itself: its best time over that of make-search-file on the
+# same catalogue, beside the baseline's when there is one.
+check_ratio() {
+  awk -v c="${best_seconds[check-50000-current]}" -v s="${best_seconds[search-50000-current]}" \
+    -v bc="${best_seconds[check-50000-baseline]:-}" -v bs="${best_seconds[search-50000-baseline]:-}" 'BEGIN {
+    r = c / s
+    printf "check / make-search-file, 50000 films: %.2f (check %.3f s, make-search-file %.3f s), target <= 1.50: %s", r, c, s, (r <= 1.5) ? "ok" : "MISSED"
+    if (bs != "") printf "   (baseline %.2f: check %.3f s, make-search-file %.3f s)", bc / bs, bc, bs
+    printf "\n" }'
+}
+
 echo "orvandex benchmarks: best of $runs warm runs, locale $LC_ALL, build $build"
 printf '%-22s %6s %9s %9s %7s %8s   %s\n' command films seconds "floor s" ratio "peak MB" target
 row make-search-file 50000 search-50000 cat-50000 1.5 100
 best_seconds[search-50000]=${best_seconds[search-50000-current]}
 row check 50000 check-50000 search-50000 1.5 150
+if [[ $only == check ]]; then
+  echo "(floors: of make-search-file, cat of every page; of check, make-search-file)"
+  check_ratio
+  if ((check && missed)); then exit 1; fi
+  exit 0
+fi
 # The time target of "Make Indexes" is set for the large catalogue; the small one gives the growth.
 row make-indexes 5000 indexes-5000 floor-5000 0 200
 row make-indexes 50000 indexes-50000 floor-50000 1.5 100
@@ -187,6 +213,7 @@ growth=$(awk -v a="${best_seconds[indexes-50000-current]}" -v b="${best_seconds[
 printf '%-22s %6s %9s %9s %7s %8s   %s\n' "make-indexes growth" 50k/5k "" "" "${growth% *}" "" \
   "<= 11x: ${growth#* }"
 [[ $growth == *MISSED ]] && missed=1
+check_ratio
 echo "(floors: of make-search-file, cat of every page; of check, make-search-file; of make-indexes, index-floor reading every page and writing files of the sizes make-indexes wrote, every page of the run made stale first; of the unchanged re-run, compare-floor reading every film page and every written page on all cores)"
 
 echo

@@ -16,8 +16,14 @@ void CheckedPage::Keep(const std::u16string* title, const FilmPageFields& film,
     title_key_size_ = static_cast<uint32_t>(keys.size());
     title_hash_ = KeyHash(keys);
   }
+  // Room for every name at once: a page's pieces are put together without growing.
   std::u16string texts;
   std::vector<NameEnds> names;
+  names.reserve(film.director_lines.size() + film.genre_lines.size());
+  size_t text_size = 0;
+  for (const std::u16string& text : film.director_lines) text_size += text.size();
+  for (const std::u16string& text : film.genre_lines) text_size += text.size();
+  texts.reserve(text_size);
   const auto add = [&](const std::u16string& text) {
     NameEnds ends;
     const size_t key_begin = keys.size();
@@ -25,9 +31,8 @@ void CheckedPage::Keep(const std::u16string* title, const FilmPageFields& film,
     ends.key_end = static_cast<uint32_t>(keys.size());
     ends.key_hash = KeyHash(std::string_view(keys).substr(key_begin));
     ends.folded_hash = ends.key_hash;
-    const std::u16string folded = Folded(text);
-    if (folded != text) {
-      keys += collator.SortKey(folded);
+    if (!IsFolded(text)) {
+      keys += collator.SortKey(Folded(text));
       ends.folded_hash = KeyHash(std::string_view(keys).substr(ends.key_end));
     }
     ends.folded_end = static_cast<uint32_t>(keys.size());

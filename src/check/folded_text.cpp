@@ -20,4 +20,25 @@ std::u16string Folded(std::u16string_view text) {
   return folded;
 }
 
+bool IsFolded(std::u16string_view text) {
+  if (!text.empty() && (text.front() == u' ' || text.back() == u' ')) return false;
+  char16_t before = 0;
+  for (char16_t c : text) {
+    switch (c) {
+      case u'\u00A0':
+      case u'Ё':
+      case u'ё':
+      case u'\u2013':
+      case u'\u2014':
+      case u'\u2212': return false;
+      case u' ':
+        if (before == u' ') return false;
+        break;
+      default: break;
+    }
+    before = c;
+  }
+  return true;
+}
+
 }  // namespace orvandex

@@ -11,4 +11,8 @@ namespace orvandex {
 // read as "Е", and every dash (hyphen, en dash, em dash, minus) made a hyphen.
 std::u16string Folded(std::u16string_view text);
 
+// Returns true iff Folded(text) == text, without making the folded text: most names are
+// folded already.
+bool IsFolded(std::u16string_view text);
+
 }  // namespace orvandex

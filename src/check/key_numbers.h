@@ -2,6 +2,7 @@
 // for the checks that look for equal titles and names across all the pages of a site.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -25,7 +26,23 @@ class KeyNumbers {
   size_t count() const { return keys_.size(); }
 
  private:
-  std::unordered_map<uint64_t, uint32_t> by_hash_;
+  // A slot of the table of hashes: the hash and the number of the first key that had it.
+  struct Slot {
+    uint64_t hash;
+    uint32_t number;  // kFree: no hash yet
+  };
+  static constexpr uint32_t kFree = UINT32_MAX;
+
+  // The slot of `hash`, or the free slot where it goes.
+  Slot& SlotOf(uint64_t hash);
+  // Doubles the table, so that it stays at most half full.
+  void Grow();
+
+  // The hashes, by open addressing in one array (a site has tens of thousands of keys: one
+  // block instead of a node each, and one free at the end).
+  std::vector<Slot> slots_;
+  int slot_bits_ = 0;  // slots_.size() == 1 << slot_bits_, once there is a slot
+  size_t hashes_ = 0;
   // The keys whose hash an earlier, different key has.
   std::unordered_map<std::string_view, uint32_t> by_key_;
   std::vector<std::string_view> keys_;  // by number

@@ -29,5 +29,18 @@ TEST(KeyNumbersTest, KeysOfOneHashAreToldApart) {
   EXPECT_EQ(numbers.count(), 3u);
 }
 
+// Keys of a large site, many of them sharing a hash with another: each keeps its number while
+// the table grows, and the numbers go on in the order the keys came.
+TEST(KeyNumbersTest, ManyKeysKeepTheirNumbersAsTheTableGrows) {
+  KeyNumbers numbers;
+  std::vector<std::string> keys;
+  for (int k = 0; k < 20000; ++k) keys.push_back("key " + std::to_string(k));
+  // Every third key has the hash of the key before it.
+  const auto hash = [&](size_t k) { return KeyHash(keys[k % 3 == 2 ? k - 1 : k]); };
+  for (size_t k = 0; k < keys.size(); ++k) ASSERT_EQ(numbers.NumberOf(hash(k), keys[k]), k);
+  for (size_t k = keys.size(); k-- > 0;) ASSERT_EQ(numbers.NumberOf(hash(k), keys[k]), k);
+  EXPECT_EQ(numbers.count(), keys.size());
+}
+
 }  // namespace
 }  // namespace orvandex

@@ -8,11 +8,11 @@
 #include "catalog/page_line.h"
 #include "catalog/page_line_rules.h"
 #include "catalog/quality_kind.h"
+#include "check/counted_text.h"
 #include "check/findings.h"
 #include "check/reserved_name.h"
 #include "platform/codec.h"
 #include "site/page_frame.h"
-#include "site/page_text.h"
 
 namespace orvandex {
 
@@ -32,16 +32,15 @@ std::u16string_view ListPageOf(QualityKind kind) {
   return kind == QualityKind::kSought ? u"the sought films page" : u"the untranslated films page";
 }
 
-std::u16string Number(size_t n) { return DecimalText(static_cast<long long>(n)); }
-
 std::u16string LongLineDetail(const PageLineReader::LongLines& long_lines) {
   std::u16string detail = u"line " + Number(long_lines.first_number) + u" is " +
                           Number(long_lines.first_size) + u" bytes long, more than the " +
                           Number(PageLine::kLongestLine) +
                           u" a line of a film page may have: it is read past and gives no field";
   const size_t more = long_lines.count - 1;
-  if (more == 1) detail += u"; 1 more line is read past too";
-  if (more > 1) detail += u"; " + Number(more) + u" more lines are read past too";
+  if (more > 0) {
+    detail += u"; " + Counted(more, u"more line is", u"more lines are") + u" read past too";
+  }
   return detail;
 }
 

@@ -13,6 +13,7 @@
 #include "catalog/site_layout.h"
 #include "catalog/site_run_lock.h"
 #include "check/checked_page.h"
+#include "check/counted_text.h"
 #include "check/findings.h"
 #include "check/key_numbers.h"
 #include "check/page_facts.h"
@@ -20,20 +21,38 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/parallel.h"
-#include "platform/placing_record.h"
+#include "platform/run_threads.h"
 #include "platform/site_lock.h"
 #include "site/page_text.h"
+#include "store/leftover_temp_files.h"
+#include "store/placing_record.h"
 
 namespace orvandex {
 
 namespace {
 
 constexpr std::array<std::string_view, kFindingKindCount> kKindNames = {
-    "line-too-long",          "no-title",          "quality-before-title", "no-quality",
-    "unknown-quality",        "no-director",       "empty-director",       "no-genre",
-    "genre-without-comma",    "empty-genre",       "repeated-field",       "second-title-dropped",
-    "name-outside-code-page", "name-escaped",      "reserved-name",        "left-out",
-    "over-capacity",          "similar-directors", "similar-genres",       "same-title",
+    "line-too-long",
+    "no-title",
+    "quality-before-title",
+    "no-quality",
+    "unknown-quality",
+    "no-director",
+    "empty-director",
+    "no-genre",
+    "genre-without-comma",
+    "empty-genre",
+    "repeated-field",
+    "second-title-dropped",
+    "name-outside-code-page",
+    "name-escaped",
+    "reserved-name",
+    "left-out",
+    "over-capacity",
+    "leftover-temporary",
+    "similar-directors",
+    "similar-genres",
+    "same-title",
 };
 
 static_assert(!kKindNames.back().empty(), "every finding kind has its name");
@@ -44,11 +63,6 @@ constexpr size_t kSameTitleOthersNamed = 5;
 // worth a thread of their own.
 constexpr size_t kSameTitleParts = 4;
 constexpr size_t kLeastSameTitlePart = 4096;
-
-// "1 film", "2 films".
-std::u16string Counted(size_t n, std::u16string_view one, std::u16string_view many) {
-  return DecimalText(static_cast<long long>(n)) + u" " + std::u16string(n == 1 ? one : many);
-}
 
 // The items of each number that two or more items have (`number` gives the number of each item,
 // below `count`), in the order of the numbers, each group's items in ascending order; and the
@@ -112,12 +126,31 @@ void CheckCapacities(size_t director_lines, size_t genre_lines, Findings& findin
   const auto check = [&](size_t lines, std::u16string_view what) {
     if (lines <= static_cast<size_t>(NameList::kCapacity)) return;
     findings.Add(FindingKind::kOverCapacity, folder,
-                 DecimalText(static_cast<long long>(lines)) + u" " + std::u16string(what) +
+                 Number(lines) + u" " + std::u16string(what) +
                      u" in the film pages, more than the " + DecimalText(NameList::kCapacity) +
                      u" that make-indexes takes: it stops before it writes any page");
   };
   check(director_lines, u"director lines");
   check(genre_lines, u"genre lines");
+}
+
+// The temporary files that a run killed before its placing left in the folders that runs write,
+// which an upload would send to the host with the pages. The finding is the site's: its file is
+// the root folder, as the site's own names see it ("."). While another run may be writing, or an
+// interrupted placing is still to be finished, files of that form can be that run's or that
+// placing's own pages, so they are not counted then.
+void CheckLeftoverTemporaries(const std::u16string& root_folder, const Env& env,
+                              const CheckReport& report, Findings& findings) {
+  if (report.read_without_lock || report.placing_pending) return;
+  const size_t count = CountLeftoverTempFiles(env.files, SiteWrittenFolders(root_folder));
+  if (count == 0) return;
+  const std::u16string_view them = count == 1 ? u"it" : u"them";
+  findings.Add(FindingKind::kLeftoverTemporary, std::u16string(kCurrentFolderName),
+               Counted(count, u"temporary file", u"temporary files") +
+                   u" of a killed run in the root folder and indexes/: an upload would send " +
+                   std::u16string(them) +
+                   u" to the host; the next run of make-indexes or make-search-file removes " +
+                   std::u16string(them));
 }
 
 // One director or genre line of a site: its entry in the navigation (the number of its
@@ -257,7 +290,7 @@ void CheckSameTitles(const std::vector<TitleLine>& titles, size_t title_count,
   const std::vector<size_t> bounds =
       PieceBounds(titles.size(), kLeastSameTitlePart, kSameTitleParts);
   std::vector<std::vector<Finding>> made(bounds.size() - 1);
-  ForEachPiece(bounds, [&](size_t begin, size_t end) {
+  ForEachPiece(ThreadsOfRun(), bounds, [&](size_t begin, size_t end) {
     // The piece's place among the bounds: pieces are never empty, but for a lone one.
     const size_t piece =
         static_cast<size_t>(std::lower_bound(bounds.begin(), bounds.end(), begin) - bounds.begin());
@@ -336,6 +369,7 @@ void ReadAndCheckPages(const std::u16string& root_folder, FilmTable& films, cons
 void CheckAcrossPages(const std::vector<CheckedPage>& pages, const AcrossPages& across,
                       const FilmTable& films, Findings& findings) {
   RunTogether(
+      ThreadsOfRun(),
       [&] {
         CheckSimilarNames(FindingKind::kSimilarDirectors, u"director", pages, across.directors,
                           across.director_entries.count(), films, findings);
@@ -348,11 +382,13 @@ void CheckAcrossPages(const std::vector<CheckedPage>& pages, const AcrossPages& 
 }
 
 // The film pages among the files of `findings`. The names of one folder differ, so a page is
-// known by its name. Left-out entries are no film pages, and a capacity is the catalogue's.
+// known by its name. Left-out entries are no film pages, a capacity is the catalogue's, and the
+// leftover temporary files are the site's.
 int PagesWithFindings(const std::vector<Finding>& findings) {
   std::unordered_set<std::u16string_view> pages;
   for (const Finding& finding : findings) {
-    if (finding.kind != FindingKind::kLeftOut && finding.kind != FindingKind::kOverCapacity) {
+    if (finding.kind != FindingKind::kLeftOut && finding.kind != FindingKind::kOverCapacity &&
+        finding.kind != FindingKind::kLeftoverTemporary) {
       pages.insert(finding.file);
     }
   }
@@ -364,6 +400,7 @@ int PagesWithFindings(const std::vector<Finding>& findings) {
 std::string_view FindingKindName(FindingKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
 
 CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const Env& env) {
+  const RunThreads threads;
   CheckReport report;
   const SiteLock::Attempt lock = TryLockForCheck(root_folder, env, report);
   report.placing_pending = PlacingPending(env.files, root_folder);
@@ -379,6 +416,7 @@ CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const
   ReadAndCheckPages(root_folder, films, env, store, pages, findings, across);
   CheckLeftOut(listing, films, env.collator, findings);
   CheckCapacities(across.directors.size(), across.genres.size(), findings);
+  CheckLeftoverTemporaries(root_folder, env, report, findings);
   CheckAcrossPages(pages, across, films, findings);
 
   report.findings = findings.InOrder();

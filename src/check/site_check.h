@@ -31,6 +31,7 @@ enum class FindingKind {
   kReservedName,
   kLeftOut,
   kOverCapacity,
+  kLeftoverTemporary,
   kSimilarDirectors,
   kSimilarGenres,
   kSameTitle,
@@ -50,8 +51,9 @@ struct CheckReport {
   // Grouped by kind in the order of FindingKind; inside a kind, the files in the scan's order
   // (entries that are no film page in the order of the folder's listing).
   std::vector<Finding> findings;
-  int page_count = 0;              // film pages read
-  int pages_with_findings = 0;     // film pages with a finding (left-out, over-capacity: none)
+  int page_count = 0;  // film pages read
+  // Film pages with a finding (left-out, over-capacity, leftover-temporary: none).
+  int pages_with_findings = 0;
   bool read_without_lock = false;  // another run held the site's lock; the pages were read anyway
   std::string lock_error;          // why the lock file could not be opened, when it could not
   bool placing_pending = false;    // a run's placing was interrupted; the next run finishes it

@@ -13,6 +13,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/site_lock.h"
+#include "store/placing_record.h"
 #include "test_support/faulty_file_system.h"
 #include "test_support/film_page.h"
 #include "test_support/temp_folder.h"
@@ -223,6 +224,69 @@ TEST_F(SiteCheckTest, CatalogueOverACapacity) {
     EXPECT_EQ(over_capacity, c.expected);
     EXPECT_EQ(report.pages_with_findings, static_cast<int>(files.size()));
   }
+}
+
+// Temporary files that a killed run left in the root folder and in indexes/: one finding of the
+// site with their count, which counts as no film page; names of another form are none of them;
+// and the check removes nothing.
+TEST_F(SiteCheckTest, LeftoverTemporaryFilesOfTheSiteAreCounted) {
+  const std::string one_of =
+      " of a killed run in the root folder and indexes/: an upload would send it to the host; "
+      "the next run of make-indexes or make-search-file removes it";
+  const std::string many_of =
+      " of a killed run in the root folder and indexes/: an upload would send them to the "
+      "host; the next run of make-indexes or make-search-file removes them";
+  struct Case {
+    std::vector<std::string> files;  // besides the film page
+    bool index_folder;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {{}, true, {}},
+      {{".orvandex-12-1-4711.tmp"}, false, {".: leftover-temporary: 1 temporary file" + one_of}},
+      {{".orvandex-12-1-4711.tmp", "indexes/.orvandex-12-2-4712.tmp",
+        "indexes/.orvandex-77-3-123.tmp", "indexes/.orvandex-notes.tmp", "orvandex-1-2-3.tmp"},
+       true,
+       {".: leftover-temporary: 3 temporary files" + many_of}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.size());
+    TempFolder one;
+    one.MakeFolder("files");
+    if (c.index_folder) one.MakeFolder("indexes");
+    one.Write("files/film.html",
+              PageBytes({kClean[0], kClean[1], kClean[2], kClean[3], kClean[4]}));
+    for (const std::string& file : c.files) one.Write(file, "of a run killed long ago");
+    const std::string contents = one.Snapshot();
+    const CheckReport report = CheckOf(one);
+    std::vector<std::string> leftovers;
+    for (const std::string& line : Lines(report)) {
+      if (line.find(": leftover-temporary: ") != std::string::npos) leftovers.push_back(line);
+    }
+    EXPECT_EQ(leftovers, c.expected);
+    EXPECT_EQ(report.findings.size(), leftovers.size()) << Lines(report)[0];
+    EXPECT_EQ(report.pages_with_findings, 0);
+    EXPECT_EQ(one.Snapshot(), contents);
+  }
+}
+
+// While a run holds the lock its own temporary files have the form, and so do the staged pages
+// of an interrupted placing, which the next run puts in place: neither is counted then.
+TEST_F(SiteCheckTest, TemporaryFilesOfARunOrAPendingPlacingAreNoLeftovers) {
+  AddPage("a.html", {kClean[0], kClean[1], kClean[2], kClean[3], kClean[4]});
+  site_.Write(".orvandex-12-1-4711.tmp", "a page staged by a run");
+  {
+    const SiteLock::Attempt run =
+        FileSystem::Default().TryLock(SiteLockPath(site_.root()), SiteLock::Mode::kCreate);
+    ASSERT_TRUE(run.lock);
+    const CheckReport report = Check();
+    EXPECT_TRUE(report.read_without_lock);
+    EXPECT_TRUE(report.findings.empty()) << Lines(report)[0];
+  }
+  site_.Write(Utf8(kPlacingRecordName), "a placing begun and not finished");
+  const CheckReport report = Check();
+  EXPECT_TRUE(report.placing_pending);
+  EXPECT_TRUE(report.findings.empty()) << Lines(report)[0];
 }
 
 TEST_F(SiteCheckTest, EntriesThatAreNoFilmPagesAreLeftOut) {

@@ -78,6 +78,35 @@ TEST_F(CheckCommandTest, JsonReportParsesBackToTheSameFindings) {
   EXPECT_EQ(report, expected) << o.out;
 }
 
+// Temporary files that a killed run left in the site: one line of the site itself (".") after
+// the findings of the pages, in either format, and no film page more with findings.
+TEST_F(CheckCommandTest, LeftoverTemporaryFilesAreOneFindingOfTheSite) {
+  scratch_.MakeFolder("site/indexes");
+  scratch_.Write("site/.orvandex-12-1-4711.tmp", "search.txt of a killed run");
+  scratch_.Write("site/indexes/.orvandex-12-2-4712.tmp", "ask.html of a killed run");
+  const std::string detail =
+      "2 temporary files of a killed run in the root folder and indexes/: an upload would send "
+      "them to the host; the next run of make-indexes or make-search-file removes them";
+  const ProgramOutcome text = Run({"check", "site"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out,
+            "a.html: no-director: no director line: the film is on no director page\n"
+            "b.html: no-genre: no genre line: the film is on no genre page\n"
+            ".: leftover-temporary: " +
+                detail +
+                "\n"
+                "2 film pages, 3 findings, 2 film pages with findings.\n");
+  const ProgramOutcome json = Run({"check", "site", "--format", "json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json report = nlohmann::json::parse(json.out);
+  EXPECT_EQ(report["findings"][2],
+            (nlohmann::json{{"file", "."}, {"kind", "leftover-temporary"}, {"detail", detail}}));
+  EXPECT_EQ(report["summary"]["findings"], 3);
+  EXPECT_EQ(report["summary"]["pages_with_findings"], 2);
+  // The check removes nothing.
+  EXPECT_EQ(scratch_.Read("site/.orvandex-12-1-4711.tmp"), "search.txt of a killed run");
+}
+
 TEST_F(CheckCommandTest, ExitStatuses) {
   struct Case {
     std::vector<std::string> words;
