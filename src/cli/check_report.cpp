@@ -1,5 +1,6 @@
 #include "cli/check_report.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -15,7 +16,17 @@ namespace {
 // writes names: a name cannot end its finding's line, forge another, or reach the terminal as
 // an escape sequence. In a file name the backslash is escaped too, so that the escapes stay
 // one-to-one with the name.
+bool NeedsEscape(char16_t c, bool is_name) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || StrayByteOf(c).has_value() ||
+         (is_name && c == u'\\');
+}
+
 void AppendEscaped(std::u16string_view text, bool is_name, std::string& out) {
+  // Most names and details hold nothing to escape: they are appended whole.
+  if (std::none_of(text.begin(), text.end(), [&](char16_t c) { return NeedsEscape(c, is_name); })) {
+    AppendUtf8(text, out);
+    return;
+  }
   static constexpr char kHex[] = "0123456789abcdef";
   const auto hex = [&](unsigned byte) {
     out += "\\x";
@@ -25,9 +36,8 @@ void AppendEscaped(std::u16string_view text, bool is_name, std::string& out) {
   size_t plain = 0;  // the start of the text not yet appended
   for (size_t k = 0; k < text.size(); ++k) {
     const char16_t c = text[k];
+    if (!NeedsEscape(c, is_name)) continue;
     const std::optional<unsigned char> stray = StrayByteOf(c);
-    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
-    if (!control && !stray && !(is_name && c == u'\\')) continue;
     AppendUtf8(text.substr(plain, k - plain), out);
     plain = k + 1;
     if (stray) {
