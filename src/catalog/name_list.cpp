@@ -6,6 +6,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "platform/parallel_sort.h"
+#include "platform/run_threads.h"
 
 namespace orvandex {
 
@@ -41,7 +42,7 @@ void PrepareNameList(NameList& list) {
   order[0] = n - 1;
   std::iota(order.begin() + 1, order.end(), size_t{0});
   const std::vector<std::string>& keys = list.keys_;
-  ParallelStableSort(order.begin(), order.end(),
+  ParallelStableSort(ThreadsOfRun(), order.begin(), order.end(),
                      [&](size_t a, size_t b) { return keys[a] < keys[b]; });
 
   // The first entry of every run of equal texts stays.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/row_order_pool.h"
+#include "platform/run_threads.h"
 
 namespace orvandex {
 
@@ -13,7 +14,7 @@ void ReadFilmPagesInRowOrder(const std::u16string& film_folder, const FilmTable&
   const int count = films.count();
   FieldTextBudget budget(film_folder);
   RunInRowOrder(
-      count,
+      ThreadsOfRun(), count,
       [&](int i) {
         const std::unique_ptr<ReadableFile> page =
             env.files.OpenForReading(film_folder + films.row(i).file_name);

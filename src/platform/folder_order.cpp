@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/parallel_sort.h"
+#include "platform/run_threads.h"
 
 namespace orvandex {
 
@@ -54,7 +55,7 @@ bool FolderOrderLess(const std::u16string& a, const std::u16string& b) {
 }
 
 void SortInFolderOrder(std::vector<FileSystem::Entry>& entries) {
-  ParallelStableSort(entries.begin(), entries.end(),
+  ParallelStableSort(ThreadsOfRun(), entries.begin(), entries.end(),
                      [](const FileSystem::Entry& a, const FileSystem::Entry& b) {
                        return FolderOrderLess(a.name, b.name);
                      });

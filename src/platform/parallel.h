@@ -1,15 +1,19 @@
 // The one way the core spreads work over the cores: a range of items cut into consecutive
-// pieces, each done on a thread of its own (the first on the calling thread), or a few
-// independent jobs done at the same time. Both return only when every piece or job is done, and
-// hand on what one of them threw. (RowOrderPool, beside it, is for work whose results must be
-// taken over in row order.)
+// pieces, or a few independent jobs, done at the same time on the run's pool of threads (the
+// first on the calling thread, which also does any that no worker is free for). Both return
+// only when every piece or job is done, and hand on what one of them threw. (RowOrderPool,
+// beside it, is for work whose results must be taken over in row order.)
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
-#include <future>
+#include <functional>
 #include <thread>
 #include <vector>
+
+#include "platform/run_threads.h"
+#include "platform/thread_pool.h"
 
 namespace orvandex {
 
@@ -26,27 +30,22 @@ inline std::vector<size_t> PieceBounds(size_t count, size_t least_piece, size_t 
   return bounds;
 }
 
-// Calls work(begin, end) for each piece [bounds[k], bounds[k + 1]), the first on the calling
-// thread. Rethrows the first piece's exception, or else the first of the others'.
+// Calls work(begin, end) for each piece [bounds[k], bounds[k + 1]) over `pool`, the first on the
+// calling thread. Rethrows the first piece's exception, or else the first of the others'.
 template <typename Work>
-void ForEachPiece(const std::vector<size_t>& bounds, const Work& work) {
-  std::vector<std::future<void>> others;  // a future's destructor waits for its piece
-  for (size_t k = 1; k + 1 < bounds.size(); ++k) {
-    others.push_back(
-        std::async(std::launch::async, [&work, &bounds, k] { work(bounds[k], bounds[k + 1]); }));
-  }
-  if (bounds.size() > 1) work(bounds[0], bounds[1]);
-  for (std::future<void>& piece : others) piece.get();
+void ForEachPiece(ThreadPool& pool, const std::vector<size_t>& bounds, const Work& work) {
+  if (bounds.size() < 2) return;
+  pool.Spread([&] { work(bounds[0], bounds[1]); }, bounds.size() - 2,
+              [&](size_t k) { work(bounds[k + 1], bounds[k + 2]); });
 }
 
-// Calls `first` on the calling thread and each of `rest` on a thread of its own, at the same
-// time. Rethrows what `first` threw, or else the first of the others'.
+// Calls `first` on the calling thread and each of `rest` over `pool`, at the same time.
+// Rethrows what `first` threw, or else the first of the others'.
 template <typename First, typename... Rest>
-void RunTogether(const First& first, const Rest&... rest) {
-  std::vector<std::future<void>> others;
-  (others.push_back(std::async(std::launch::async, [&rest] { rest(); })), ...);
-  first();
-  for (std::future<void>& job : others) job.get();
+void RunTogether(ThreadPool& pool, const First& first, const Rest&... rest) {
+  const std::array<std::function<void()>, sizeof...(Rest)> others{
+      std::function<void()>([&rest] { rest(); })...};
+  pool.Spread(first, others.size(), [&](size_t k) { others[k](); });
 }
 
 }  // namespace orvandex

@@ -1,6 +1,6 @@
-// ParallelStableSort: std::stable_sort spread over threads for the long lists of a run (the
-// names of a film folder, the director and genre lists): the list is cut into pieces that are
-// sorted at once, and the sorted pieces are merged, so the result is the stable sort's own.
+// ParallelStableSort: std::stable_sort spread over the run's threads for the long lists of a run
+// (the names of a film folder, the director and genre lists): the list is cut into pieces that
+// are sorted at once, and the sorted pieces are merged, so the result is the stable sort's own.
 #pragma once
 
 #include <algorithm>
@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "platform/parallel.h"
+#include "platform/thread_pool.h"
 
 namespace orvandex {
 
 template <typename Iterator, typename Less>
-void ParallelStableSort(Iterator first, Iterator last, Less less) {
+void ParallelStableSort(ThreadPool& pool, Iterator first, Iterator last, Less less) {
   // Below this many elements a piece is not worth a thread of its own.
   constexpr size_t kLeastPiece = 4096;
   constexpr size_t kMostPieces = 8;
@@ -20,7 +21,7 @@ void ParallelStableSort(Iterator first, Iterator last, Less less) {
       PieceBounds(static_cast<size_t>(std::distance(first, last)), kLeastPiece, kMostPieces);
   const size_t pieces = bounds.size() - 1;
   const auto at = [&](size_t k) { return first + static_cast<std::ptrdiff_t>(bounds[k]); };
-  ForEachPiece(bounds, [&](size_t begin, size_t end) {
+  ForEachPiece(pool, bounds, [&](size_t begin, size_t end) {
     std::stable_sort(first + static_cast<std::ptrdiff_t>(begin),
                      first + static_cast<std::ptrdiff_t>(end), less);
   });

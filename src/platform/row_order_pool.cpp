@@ -6,7 +6,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace orvandex {
@@ -20,11 +19,14 @@ namespace {
 constexpr int kMaxLead = 4096;
 constexpr int kResumeLead = kMaxLead - 1024;
 constexpr int kWakeEvery = 256;  // at most kMaxLead - kResumeLead, so no sleeper is missed
-constexpr int kMaxWorkers = 16;
+// The most workers of the pool that one call keeps busy.
+constexpr int kMaxHelpers = 16;
 
-// The workers take rows in ascending order; the calling thread delivers them. Sleeping is rare:
-// the delivery sleeps only when its next row is not done yet, a worker only when it has run
-// kMaxLead rows ahead, and each side wakes the other only when it sleeps.
+// The workers take rows in ascending order; the calling thread delivers them. While no worker of
+// the pool has begun (every one is busy elsewhere), the calling thread works the rows itself.
+// Sleeping is rare: the delivery sleeps only when its next row is under way on a worker, a
+// worker only when it has run kMaxLead rows ahead, and each side wakes the other only when it
+// sleeps.
 class RowOrderPool {
  public:
   RowOrderPool(int count, const std::function<void(int)>& work,
@@ -37,10 +39,15 @@ class RowOrderPool {
     for (int i = 0; i <= count; ++i) done_[i].store(false, std::memory_order_relaxed);
   }
 
-  // REQUIRES: workers >= 2.
-  void Run(int workers) {
-    threads_.reserve(workers);
-    for (int t = 0; t < workers; ++t) threads_.emplace_back([this] { WorkRows(); });
+  // Delivers on the calling thread with `helpers` jobs of `pool` working rows meanwhile; those
+  // that no worker has begun by the end of the delivery find nothing left to do.
+  void Run(ThreadPool& pool, int helpers) {
+    pool.Spread([this] { DeliverAll(); }, static_cast<size_t>(helpers),
+                [this](size_t) { WorkRows(); });
+  }
+
+ private:
+  void DeliverAll() {
     try {
       for (int i = 1; i <= count_; ++i) {
         WaitForRow(i);
@@ -55,22 +62,39 @@ class RowOrderPool {
     StopWorkers();
   }
 
- private:
   // A worker's loop: the next row not yet taken, until none is left or the pool stops.
   void WorkRows() {
+    working_.fetch_add(1);
     for (;;) {
       if (stop_.load()) return;
       const int i = next_.fetch_add(1);
       if (i > count_) return;
       HoldBackWhileAhead(i);
       if (stop_.load()) return;
-      try {
-        work_(i);
-      } catch (...) {
-        failures_[i] = std::current_exception();  // read only after done_[i] is seen
-      }
-      FinishRow(i);
+      WorkRow(i);
     }
+  }
+
+  void WorkRow(int i) {
+    try {
+      work_(i);
+    } catch (...) {
+      failures_[i] = std::current_exception();  // read only after done_[i] is seen
+    }
+    FinishRow(i);
+  }
+
+  // For the delivery: works the next row not yet taken, unless a worker has begun (and so takes
+  // every row in turn, the delivery's next one included, or has taken it), none is left, or it is
+  // more than kMaxLead rows ahead of the delivery. Returns true iff it worked one.
+  bool WorkNextRowNearDelivery() {
+    if (working_.load() > 0) return false;
+    int i = next_.load();
+    do {
+      if (i > count_ || i - delivered_.load() > kMaxLead) return false;
+    } while (!next_.compare_exchange_weak(i, i + 1));
+    WorkRow(i);
+    return true;
   }
 
   // Sleeps while row `i` is more than kMaxLead rows ahead of the delivery.
@@ -87,8 +111,11 @@ class RowOrderPool {
     if (waiting_row_.load() == i) Wake(row_done_);
   }
 
-  // Sleeps until row `i` is done.
+  // Works other rows, or else sleeps, until row `i` is done.
   void WaitForRow(int i) {
+    while (!done_[i].load()) {
+      if (!WorkNextRowNearDelivery()) break;
+    }
     if (done_[i].load()) return;
     std::unique_lock<std::mutex> lock(mutex_);
     waiting_row_.store(i);
@@ -101,10 +128,10 @@ class RowOrderPool {
     if (i % kWakeEvery == 0 && workers_waiting_.load() > 0) Wake(row_delivered_);
   }
 
+  // The workers end after their current row; Spread waits for them.
   void StopWorkers() {
     stop_.store(true);
     Wake(row_delivered_);
-    for (auto& t : threads_) t.join();
   }
 
   // The one way to wake the other side. The sleeper tests its condition and goes to sleep with
@@ -123,6 +150,7 @@ class RowOrderPool {
   std::unique_ptr<std::atomic<bool>[]> done_;
   std::vector<std::exception_ptr> failures_;
   std::atomic<int> next_{1};       // the next row a worker takes
+  std::atomic<int> working_{0};    // the workers that have begun WorkRows
   std::atomic<int> delivered_{0};  // the last row delivered
   std::atomic<bool> stop_{false};
 
@@ -131,24 +159,22 @@ class RowOrderPool {
   std::condition_variable row_delivered_;  // held-back workers sleep here
   std::atomic<int> waiting_row_{0};
   std::atomic<int> workers_waiting_{0};
-  std::vector<std::thread> threads_;
 };
 
 }  // namespace
 
-void RunInRowOrder(int count, const std::function<void(int)>& work,
+void RunInRowOrder(ThreadPool& pool, int count, const std::function<void(int)>& work,
                    const std::function<void(int)>& deliver) {
   if (count <= 0) return;
-  const int workers =
-      std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxWorkers);
-  if (workers == 1 || count == 1) {
+  const int helpers = std::min(pool.workers(), kMaxHelpers);
+  if (helpers == 0 || count == 1) {
     for (int i = 1; i <= count; ++i) {
       work(i);
       deliver(i);
     }
     return;
   }
-  RowOrderPool(count, work, deliver).Run(workers);
+  RowOrderPool(count, work, deliver).Run(pool, helpers);
 }
 
 }  // namespace orvandex

@@ -5,6 +5,7 @@
 
 #include "catalog/site_layout.h"
 #include "platform/row_order_pool.h"
+#include "platform/run_threads.h"
 #include "site/name_page.h"
 #include "site/page_frame.h"
 #include "site/page_text.h"
@@ -59,7 +60,7 @@ void WriteDirectorPages(const NameList& directors, const FilmTable& films,
   std::vector<int> films_listed(count);
   int anchor_number = 0;
   RunInRowOrder(
-      count,
+      ThreadsOfRun(), count,
       [&](int row) {
         const int i = row - 1;
         OutputFile& page = output.Create(paths.DirectorPage(i));

@@ -5,6 +5,7 @@
 
 #include "catalog/site_layout.h"
 #include "platform/row_order_pool.h"
+#include "platform/run_threads.h"
 #include "site/name_page.h"
 #include "site/page_frame.h"
 
@@ -35,7 +36,7 @@ void WriteGenrePages(const NameList& genres, const FilmTable& films, const FilmG
   const int count = genres.count();
   std::vector<int> films_listed(count);
   RunInRowOrder(
-      count,
+      ThreadsOfRun(), count,
       [&](int row) {
         const int i = row - 1;
         OutputFile& page = output.Create(paths.GenrePage(i));

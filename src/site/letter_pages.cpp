@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/row_order_pool.h"
+#include "platform/run_threads.h"
 #include "site/page_frame.h"
 #include "site/page_text.h"
 
@@ -89,7 +90,7 @@ void WriteLetterPages(const FilmTable& films, LetterTable& letters, const Collat
 
   // Rows 1 to 29, then the symbol page; the pages are independent and written on worker threads.
   RunInRowOrder(
-      LetterTable::kLetterPageCount + 1,
+      ThreadsOfRun(), LetterTable::kLetterPageCount + 1,
       [&](int k) {
         const int r = k <= LetterTable::kLetterPageCount ? k : kSymbolRow;
         const LetterRow& letter = letters.rows[r];

@@ -7,7 +7,8 @@
 #include "catalog/folder_scan.h"
 #include "catalog/site_run_lock.h"
 #include "platform/parallel.h"
-#include "platform/staged_output.h"
+#include "platform/run_threads.h"
+#include "store/staged_output.h"
 #include "site/ask_translate_pages.h"
 #include "site/director_pages.h"
 #include "site/film_groups.h"
@@ -52,10 +53,11 @@ HomePageCounts CountsOfHomePage(const Catalog& catalog,
 
 IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, const Env& env,
                          const HomePageSettings& settings, const YieldFn& yield) {
+  const RunThreads threads;
   const SitePaths paths(root_folder);
   const std::u16string film_folder = FilmFolder(root_folder);
   const LockedSite site =
-      LockSiteForRun(root_folder, {root_folder, paths.index_folder()}, env.files);
+      LockSiteForRun(root_folder, env.files);
   ScanFilmFolder(root_folder, env, catalog.films);
   RequireFolder(paths.index_folder(), env.files);
   const FilmTable& films = catalog.films;
@@ -73,6 +75,7 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
   std::optional<FilmGroups> by_director;
   std::optional<FilmGroups> by_genre;
   RunTogether(
+      ThreadsOfRun(),
       [&] {
         PrepareNameList(catalog.directors);
         by_director.emplace(by_row.director_keys);

@@ -7,6 +7,7 @@
 #include "catalog/film_page_rules.h"
 #include "catalog/reading_pass.h"
 #include "platform/parallel.h"
+#include "platform/run_threads.h"
 
 namespace orvandex {
 
@@ -70,7 +71,8 @@ void FillInReadingOrder(NameList& list, const std::vector<std::unique_ptr<KeyedP
   list.Clear();
   list.Extend(first[count + 1], what, film_folder);
   // The pieces of rows 1 to count, each on a thread of its own.
-  ForEachPiece(PieceBounds(static_cast<size_t>(count), kLeastPagesPerFiller, SIZE_MAX),
+  ForEachPiece(ThreadsOfRun(),
+               PieceBounds(static_cast<size_t>(count), kLeastPagesPerFiller, SIZE_MAX),
                [&](size_t begin, size_t end) {
                  for (int i = 1 + static_cast<int>(begin); i < 1 + static_cast<int>(end); ++i) {
                    KeyedPageFields& page = *pages[i];
