@@ -1,4 +1,5 @@
 #include "platform/process.h"
+
 #include "platform/windows_api.h"
 
 namespace orvandex {

@@ -123,9 +123,7 @@ FileSystem::Placed RetryingFileSystem::PutInPlace(const std::u16string& from,
   return Retry(sleep_, to, [&] { return inner_.PutInPlace(from, to, backup, old_file); });
 }
 
-void RetryingFileSystem::TryRemove(const std::u16string& path) noexcept {
-  inner_.TryRemove(path);
-}
+void RetryingFileSystem::TryRemove(const std::u16string& path) noexcept { inner_.TryRemove(path); }
 
 void RetryingFileSystem::Remove(const std::u16string& path) {
   Retry(sleep_, path, [&] { inner_.Remove(path); });

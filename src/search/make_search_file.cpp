@@ -7,8 +7,8 @@
 #include "catalog/site_layout.h"
 #include "catalog/site_run_lock.h"
 #include "platform/run_threads.h"
-#include "store/staged_output.h"
 #include "search/search_page_rules.h"
+#include "store/staged_output.h"
 
 namespace orvandex {
 

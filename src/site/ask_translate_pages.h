@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "catalog/quality_kind.h"
-#include "store/staged_output.h"
 #include "site/site_paths.h"
+#include "store/staged_output.h"
 
 namespace orvandex {
 

@@ -7,9 +7,9 @@
 #include "catalog/letter_table.h"
 #include "catalog/name_list.h"
 #include "platform/collator.h"
-#include "store/staged_output.h"
 #include "site/film_groups.h"
 #include "site/site_paths.h"
+#include "store/staged_output.h"
 
 namespace orvandex {
 

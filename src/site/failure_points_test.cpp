@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "store/placing_record.h"
 #include "platform/retrying_file_system.h"
+#include "store/placing_record.h"
 #include "test_support/faulty_file_system.h"
 #include "test_support/run_files.h"
 #include "test_support/test_site.h"

@@ -5,9 +5,9 @@
 #include "catalog/film_table.h"
 #include "catalog/name_list.h"
 #include "catalog/yield.h"
-#include "store/staged_output.h"
 #include "site/film_groups.h"
 #include "site/site_paths.h"
+#include "store/staged_output.h"
 
 namespace orvandex {
 

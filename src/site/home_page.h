@@ -5,9 +5,9 @@
 
 #include "catalog/letter_table.h"
 #include "platform/clock.h"
-#include "store/staged_output.h"
 #include "site/home_page_settings.h"
 #include "site/site_paths.h"
+#include "store/staged_output.h"
 
 namespace orvandex {
 

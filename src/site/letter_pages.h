@@ -6,8 +6,8 @@
 #include "catalog/film_table.h"
 #include "catalog/letter_table.h"
 #include "platform/collator.h"
-#include "store/staged_output.h"
 #include "site/site_paths.h"
+#include "store/staged_output.h"
 
 namespace orvandex {
 

@@ -8,7 +8,6 @@
 #include "catalog/site_run_lock.h"
 #include "platform/parallel.h"
 #include "platform/run_threads.h"
-#include "store/staged_output.h"
 #include "site/ask_translate_pages.h"
 #include "site/director_pages.h"
 #include "site/film_groups.h"
@@ -18,6 +17,7 @@
 #include "site/page_frame.h"
 #include "site/read_film_pages.h"
 #include "site/site_paths.h"
+#include "store/staged_output.h"
 
 namespace orvandex {
 
@@ -56,8 +56,7 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
   const RunThreads threads;
   const SitePaths paths(root_folder);
   const std::u16string film_folder = FilmFolder(root_folder);
-  const LockedSite site =
-      LockSiteForRun(root_folder, env.files);
+  const LockedSite site = LockSiteForRun(root_folder, env.files);
   ScanFilmFolder(root_folder, env, catalog.films);
   RequireFolder(paths.index_folder(), env.files);
   const FilmTable& films = catalog.films;

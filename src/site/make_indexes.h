@@ -9,8 +9,8 @@
 #include "catalog/catalog.h"
 #include "catalog/yield.h"
 #include "platform/env.h"
-#include "store/staged_output.h"
 #include "site/home_page_settings.h"
+#include "store/staged_output.h"
 
 namespace orvandex {
 

@@ -14,7 +14,8 @@ namespace orvandex {
 // temporary files' form; files of any other name, links and folders stay. A failure is ignored:
 // the clean-up only tidies, and a missing folder has nothing to remove.
 // REQUIRES: no run is writing into the folders (the caller holds the site's lock).
-void RemoveLeftoverTempFiles(FileSystem& files, const std::vector<std::u16string>& folders) noexcept;
+void RemoveLeftoverTempFiles(FileSystem& files,
+                             const std::vector<std::u16string>& folders) noexcept;
 
 // How many ordinary files of the temporary files' form `folders` hold. Throws Error naming a
 // folder that cannot be listed (a missing one holds none).

@@ -30,9 +30,7 @@ class LeftoverTempFilesTest : public ::testing::Test {
     temp_.MakeFolder("indexes/.orvandex-5-6-7.tmp");
   }
 
-  std::vector<std::u16string> Folders() const {
-    return {temp_.root(), temp_.root() + u"indexes/"};
-  }
+  std::vector<std::u16string> Folders() const { return {temp_.root(), temp_.root() + u"indexes/"}; }
 
   TempFolder temp_;
   FileSystem& files_ = FileSystem::Default();

@@ -4,11 +4,11 @@
 #include "platform/error.h"
 #include "platform/parallel.h"
 #include "platform/run_threads.h"
+#include "platform/text_lines.h"
 #include "store/content_hash.h"
 #include "store/placing_record.h"
 #include "store/temp_file.h"
 #include "store/temp_file_name.h"
-#include "platform/text_lines.h"
 
 namespace orvandex {
 
@@ -55,13 +55,10 @@ void OutputFile::Close() {
   bytes_ = std::string();
   std::string kind;
   switch (files_.Holds(target_, bytes, &kind)) {
-    case FileSystem::Holding::kExactly:
-      state_ = State::kUnchanged;
-      return;
+    case FileSystem::Holding::kExactly: state_ = State::kUnchanged; return;
     case FileSystem::Holding::kNoOrdinaryFile:
       throw Error(Utf8(target_) + ": " + kind + std::string(kNoPageInItsPlace));
-    case FileSystem::Holding::kOtherBytes:
-      break;
+    case FileSystem::Holding::kOtherBytes: break;
   }
   std::u16string temp;
   std::unique_ptr<WritableFile> file = CreateTempBeside(files_, target_, &temp);
