@@ -16,8 +16,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# -static takes libstdc++, libgcc and winpthread into the program.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# -static takes libstdc++, libgcc and winpthread into the program. The linker writes no time
+# into the PE header (it would make each build's programs differ); the stripped programs of the
+# packages get SOURCE_DATE_EPOCH there from strip (packaging/cpack_generators.cmake).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
 # Test programs run through Wine, in the prefix of the environment's WINEPREFIX, or else in one
 # beside the build.

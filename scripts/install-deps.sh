@@ -11,8 +11,10 @@ packages=(
   # The Windows build, its icon and its tests under Wine with an X server
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
   wine64 xvfb librsvg2-bin icoutils
-  # The packages: manual pages, the Windows installer, and their checks
-  help2man groff-base nsis lintian
+  # The packages: manual pages, the Windows installer, and their checks (the zip is made with
+  # zip; the installer's tests answer its questions with xdotool, in Russian with a locale of
+  # their own)
+  help2man groff-base nsis lintian zip xdotool locales
 )
 
 missing=()

@@ -3,8 +3,12 @@
 # the two builds (build/default and build/windows unless named) as their users get them: one
 # version everywhere; the .deb with lintian, its manual pages against the programs' --help; the
 # shipped Windows programs stripped, small and needing only the system's DLLs; the installer
-# under Wine in a throwaway prefix, installing over an older copy, then uninstalling; and the
-# checksums beside the packages. Stops exactly what it started.
+# under Wine in a throwaway prefix, installing over an older copy, then uninstalling; the
+# installer and the uninstaller while the installed Orvandex runs (with an X server of its own),
+# an older installer over a newer copy, the Russian pages; and the checksums beside the
+# packages; at last, with scripts/test-reproducible.sh, that two builds give the same packages.
+# Stops exactly what it started. With ORVANDEX_SCREENSHOTS=FOLDER it also saves the Russian pages
+# there as PNG (with ImageMagick's import).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 linux_build=$(realpath "${1:-build/default}")
@@ -12,9 +16,11 @@ windows_build=$(realpath "${2:-build/windows}")
 export LC_ALL=C.UTF-8
 
 scratch=$(mktemp -d)
+xvfb_pid=
 export WINEPREFIX=$scratch/wine-prefix
 cleanup() {
   if [ -d "$WINEPREFIX" ]; then /usr/lib/wine/wineserver64 -k 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -143,7 +149,7 @@ echo "== the installer under Wine: install over an older copy, then uninstall"
   fail "$setup is no 64-bit program"
 strings -a "$windows_build/$setup" | grep 'requestedExecutionLevel level="asInvoker"' >/dev/null ||
   fail "$setup asks for administrator rights"
-# The same installer for an older version, to update from.
+# The same installer for an older version, to update from and to go back to.
 (cd "$windows_build" && cpack -G NSIS -B "$scratch/older" -D CPACK_PACKAGE_VERSION=0.0.1 >/dev/null)
 
 # Wine links the user's folders of a new prefix into HOME: a home of its own keeps them here. The
@@ -218,6 +224,175 @@ fi
 diff -r examples/site/files "$site/files"
 [ -d "$site/indexes" ] || fail "the uninstaller removed the user's site"
 
+echo "== the installer and the uninstaller while Orvandex runs"
+# An X server of its own for the window and the questions: the first display number no X server
+# uses.
+display=90
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+  display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -e "/tmp/.X11-unix/X$display" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$display"
+# Russian as the language of the system's user interface, which Wine takes from the locale: one
+# made here, so that the system's own locales stay as they are. The programs that answer and
+# first_page start run in it when $language is ru.
+mkdir "$scratch/locales"
+localedef -i ru_RU -f UTF-8 "$scratch/locales/ru_RU.UTF-8"
+in_language() {
+  if [ "${language:-}" = ru ]; then
+    LOCPATH=$scratch/locales LC_ALL=ru_RU.UTF-8 "$@"
+  else
+    "$@"
+  fi
+}
+older_setup=$scratch/older/orvandex-0.0.1-win64-setup.exe
+uninstaller_win=$folder_win\\Uninstall.exe
+
+# window_of TITLE: the window named TITLE (the installer's own has a blank after it), waited for
+# up to 30 seconds.
+window_of() {
+  local id
+  for _ in $(seq 300); do
+    id=$(xdotool search --name "^$1 ?\$" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return
+    fi
+    sleep 0.1
+  done
+  fail "no window \"$1\" came up"
+}
+# ended PID WHAT: waits up to 60 seconds for PID to end and sets $status to its exit status.
+ended() {
+  for _ in $(seq 600); do
+    if ! kill -0 "$1" 2>/dev/null; then
+      status=0
+      wait "$1" || status=$?
+      return
+    fi
+    sleep 0.1
+  done
+  fail "$2 did not end"
+}
+# run PROGRAM ARGUMENTS...: runs a program under Wine and sets $status to its exit status.
+run() {
+  status=0
+  "$wine" "$@" || status=$?
+}
+# answer TITLE KEY PROGRAM ARGUMENTS...: runs PROGRAM, waits for its window TITLE (a question),
+# answers with KEY and sets $status to PROGRAM's exit status. A question that was not there
+# (a page of the installer instead) leaves PROGRAM running, and the test fails. With $shot set,
+# the question is the screenshot of that name.
+answer() {
+  local title=$1 key=$2 id pid
+  shift 2
+  in_language "$wine" "$@" &
+  pid=$!
+  id=$(window_of "$title")
+  save_screenshot "$id" "${shot:-}"
+  xdotool windowfocus --sync "$id"
+  xdotool key "$key"
+  ended "$pid" "$*, answered with $key,"
+}
+# save_screenshot WINDOW [NAME]: with ORVANDEX_SCREENSHOTS, the window as FOLDER/NAME.png, once
+# it has had a moment to draw itself.
+save_screenshot() {
+  if [ -n "${ORVANDEX_SCREENSHOTS:-}" ] && [ -n "${2:-}" ]; then
+    sleep 1
+    import -window "$1" "$ORVANDEX_SCREENSHOTS/$2.png"
+  fi
+}
+# installed_copy: what there is of the installed copy: its files, its shortcut and its entry.
+installed_copy() {
+  if [ -d "$folder" ]; then
+    (cd "$folder" && find . -printf '%P %s %T@\n' | sort && md5sum -- *)
+  fi
+  if [ -f "$shortcut" ]; then md5sum <"$shortcut"; fi
+  "$wine" reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' || true
+}
+# left_alone WHAT BEFORE: WHAT ended with status 2 and the installed copy is still BEFORE.
+left_alone() {
+  same "the exit status of $1" "$status" 2
+  same "the installed copy after $1" "$(installed_copy)" "$2"
+}
+
+run "$older_setup" /S
+same "the older copy's version" "$(entry DisplayVersion)" 0.0.1
+"$wine" "$folder/orvandex.exe" &
+orvandex_pid=$!
+window_of Orvandex >/dev/null
+before=$(installed_copy)
+run "$windows_build/$setup" /S
+left_alone "a silent update" "$before"
+# Run in place (_?=), the uninstaller is waited for and gives its own exit status.
+run "$uninstaller_win" /S "_?=$folder_win"
+left_alone "a silent removal" "$before"
+# Escape is the message box's Cancel.
+answer "Orvandex Setup" Escape "$windows_build/$setup"
+left_alone "an update cancelled at the question" "$before"
+answer "Orvandex Uninstall" Escape "$uninstaller_win" "_?=$folder_win"
+left_alone "a removal cancelled at the question" "$before"
+language=ru shot=installer-ru-running answer "Установка Orvandex" Escape "$windows_build/$setup"
+left_alone "an update in Russian cancelled at the question" "$before"
+
+# Closed, as the user closes it: the update completes.
+"$wine" taskkill /im orvandex.exe >/dev/null
+ended "$orvandex_pid" orvandex.exe
+run "$windows_build/$setup" /S
+same "the exit status of the update once Orvandex is closed" "$status" 0
+same "the updated copy's version" "$(entry DisplayVersion)" "$version"
+for file in orvandex.exe orvandex-cli.exe README.md LICENSE; do
+  cmp "$shipped/$file" "$folder/$file"
+done
+
+echo "== an older installer over a newer copy"
+before=$(installed_copy)
+run "$older_setup" /S
+left_alone "a silent downgrade" "$before"
+# The question's default answer is No.
+answer "Orvandex Setup" Return "$older_setup"
+left_alone "a downgrade refused at the question" "$before"
+language=ru shot=installer-ru-downgrade answer "Установка Orvandex" Return "$older_setup"
+left_alone "a downgrade in Russian refused at the question" "$before"
+run "$older_setup" /S /DOWNGRADE
+same "the exit status of a silent downgrade with /DOWNGRADE" "$status" 0
+same "the downgraded copy's version" "$(entry DisplayVersion)" 0.0.1
+[ -f "$shortcut" ] || fail "no Start-menu shortcut after the downgrade"
+
+echo "== the installer and the uninstaller in Russian"
+run "$windows_build/$setup" /S
+same "the exit status of an update" "$status" 0
+# first_page PROGRAM TITLE NAME ARGUMENTS...: PROGRAM's first page comes up under TITLE; then
+# PROGRAM is ended without going on.
+first_page() {
+  local program=$1 title=$2 name=$3 id pid
+  shift 3
+  in_language "$wine" "$program" "$@" &
+  pid=$!
+  id=$(window_of "$title")
+  save_screenshot "$id" "$name"
+  "$wine" taskkill /f /im "${program##*[/\\]}" >/dev/null
+  ended "$pid" "$program"
+}
+language=ru first_page "$windows_build/$setup" "Установка Orvandex" installer-ru
+language=ru first_page "$uninstaller_win" "Удаление Orvandex" uninstaller-ru "_?=$folder_win"
+first_page "$windows_build/$setup" "Orvandex Setup" ""
+first_page "$uninstaller_win" "Orvandex Uninstall" "" "_?=$folder_win"
+same "the installed copy after the Russian pages" "$(entry DisplayVersion)" "$version"
+
+# Now that nothing runs, the uninstaller completes.
+run "$uninstaller_win" /S
+/usr/lib/wine/wineserver64 -w
+[ ! -e "$folder" ] || fail "the uninstaller left $(ls -A "$folder")"
+[ ! -e "$shortcut" ] || fail "the uninstaller left the shortcut"
+
 echo "== the packages and their sizes in bytes"
 (cd "$linux_build" && stat -c '%n %s' "orvandex_${version}_amd64.deb")
 (cd "$windows_build" && stat -c '%n %s' "$zip" "$setup")
+
+scripts/test-reproducible.sh "$linux_build" "$windows_build"

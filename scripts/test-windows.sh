@@ -70,4 +70,6 @@ diff -r "$scratch/default" "$scratch/windows"
 echo "identical: $(find "$scratch/windows" -type f | wc -l) files"
 
 echo "== the Windows package"
+# With the times of the commit, as every package (the time above was for the pages).
+unset SOURCE_DATE_EPOCH
 (cd build/windows && cpack >/dev/null && ls orvandex-*-win64.zip)
