@@ -11,6 +11,7 @@
 # there as PNG (with ImageMagick's import).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/x_server.sh
 linux_build=$(realpath "${1:-build/default}")
 windows_build=$(realpath "${2:-build/windows}")
 export LC_ALL=C.UTF-8
@@ -225,19 +226,8 @@ diff -r examples/site/files "$site/files"
 [ -d "$site/indexes" ] || fail "the uninstaller removed the user's site"
 
 echo "== the installer and the uninstaller while Orvandex runs"
-# An X server of its own for the window and the questions: the first display number no X server
-# uses.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$display"
+# An X server of its own for the window and the questions.
+start_x_server
 # Russian as the language of the system's user interface, which Wine takes from the locale: one
 # made here, so that the system's own locales stay as they are. The programs that answer and
 # first_page start run in it when $language is ru.

@@ -6,6 +6,7 @@
 # build/default (./test.sh makes it first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/x_server.sh
 jobs=$(nproc)
 
 scratch=$(mktemp -d)
@@ -22,18 +23,8 @@ trap cleanup EXIT
 export HOME=$scratch/home
 mkdir -p "$HOME"
 
-# The first display number no X server uses.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$display"
+# An X server of its own for the windows.
+start_x_server
 
 echo "== Windows build (mingw-w64)"
 cmake --preset windows >/dev/null
