@@ -167,6 +167,10 @@ class CrowdedFolder : public FileSystem {
                                              std::u16string_view) override {
     return {};
   }
+  std::unique_ptr<FolderPins> PinFolders(const std::u16string&,
+                                         const std::vector<std::u16string>&) override {
+    return nullptr;
+  }
 
  private:
   int pages_;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "catalog/yield.h"
 #include "platform/file_system.h"
+#include "platform/folder_pins.h"
 #include "platform/site_lock.h"
 
 namespace orvandex {
@@ -20,16 +22,24 @@ std::u16string SiteLockPath(const std::u16string& root_folder);
 struct LockedSite {
   std::unique_ptr<SiteLock> lock;  // held until this goes
   int finished_pages = 0;          // pages of an unfinished placing that this run put in place
+  // The root, film and index folders, opened once before the lock is taken: the run's every call
+  // in them works in these folders, whatever comes to stand under their names (a link to a
+  // folder elsewhere) meanwhile. They go before the lock.
+  std::unique_ptr<FolderPins> folders;
 };
 
 // The folders of the site at `root_folder` that runs write into, and so where a killed run can
 // leave temporary files: the root folder and the index folder, in the platform's form.
 std::vector<std::u16string> SiteWrittenFolders(const std::u16string& root_folder);
 
-// Throws Error naming the root folder when it is missing or another run holds its lock, and
+// Throws Error naming the root folder when it is missing or another run holds its lock, naming
+// the root, film or index folder where a symbolic link (on Windows a link or junction) stands, and
 // Error naming the file when the unfinished placing cannot be finished (the site then stays
 // as it is, and the next run tries again). Whichever command runs, the leftovers of every
-// command go from all the site's written folders.
-LockedSite LockSiteForRun(const std::u16string& root_folder, FileSystem& files);
+// command go from all the site's written folders. The finishing yields inside each staged page
+// it compares (kInsidePage), and the run yields once the site is taken (kSiteTaken); throws
+// RunCancelled when a yield asks the run to stop.
+LockedSite LockSiteForRun(const std::u16string& root_folder, FileSystem& files,
+                          const YieldFn& yield = nullptr);
 
 }  // namespace orvandex

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/folder_pins.h"
 #include "platform/site_lock.h"
 
 namespace orvandex {
@@ -109,7 +110,9 @@ class FileSystem {
   // else under `backup`, a free name in the same folder. Throws Error naming `to` when the file
   // cannot be placed; `to` then holds its old file as before, or, where the platform's replace
   // call failed half-way and even putting the old file back failed (Windows), the message says
-  // under which name the old file is kept.
+  // under which name the old file is kept. Throws EntryInTheWay naming `to` when a folder stands
+  // there, even one that came after the last look: nothing is put in a folder's place, and both
+  // names are left as they were.
   virtual Placed PutInPlace(const std::u16string& from, const std::u16string& to,
                             const std::u16string& backup, std::u16string* old_file) = 0;
 
@@ -128,8 +131,8 @@ class FileSystem {
   // system's journal already, and nothing is done or thrown.
   virtual void SyncFolder(const std::u16string& folder) = 0;
 
-  // Tries once, without waiting, to take the site's lock at `lock_path`; throws as LockSiteFile
-  // (site_lock.h) does.
+  // Tries once, without waiting, to take the site's lock at `lock_path` (kCreate), or only looks
+  // whether a run holds it (kLook); throws as LockSiteFile (site_lock.h) does.
   virtual SiteLock::Attempt TryLock(const std::u16string& lock_path, SiteLock::Mode mode) = 0;
 
   // The names of the ordinary files of `folder` (path ending in a separator; no links, no
@@ -138,6 +141,21 @@ class FileSystem {
   virtual std::vector<std::u16string> ListFilesNamed(const std::u16string& folder,
                                                      std::u16string_view prefix,
                                                      std::u16string_view suffix) = 0;
+
+  // Opens the folder `root` (a path ending in a separator) and its folders `sub_folders` (names
+  // relative to it in the platform's form, each ending in a separator) once, following no link
+  // where one of these folders goes, and holds them open as long as the returned pins live.
+  // Meanwhile, on POSIX, every call on an entry directly in one of them (or on the folder itself)
+  // works in the folder opened here, whatever stands under its name later: one replaced by a
+  // link leads nowhere else. A sub-folder missing then (or no folder) stays missing for those
+  // calls. On Windows calls still find their paths from the root, and the folders are held so
+  // that no other program renames or removes them meanwhile. Throws EntryInTheWay naming a
+  // folder where a symbolic link (on Windows a link or junction) stands, and Error naming one that
+  // cannot be opened.
+  // REQUIRES: the pins live until the last call on their folders; they are made before the
+  // run's worker threads call this file system.
+  virtual std::unique_ptr<FolderPins> PinFolders(
+      const std::u16string& root, const std::vector<std::u16string>& sub_folders) = 0;
 
   // The file system of this platform.
   static FileSystem& Default();

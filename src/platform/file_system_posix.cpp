@@ -11,31 +11,72 @@
 
 #include "platform/codec.h"
 #include "platform/eintr_posix.h"
+#include "platform/entry_in_the_way.h"
 #include "platform/file_compare.h"
 #include "platform/file_kind_posix.h"
 #include "platform/folder_order.h"
 #include "platform/native_path_posix.h"
 #include "platform/os_error.h"
+#include "platform/pinned_folders_posix.h"
+#include "platform/site_lock_at_posix.h"
 
 namespace orvandex {
 
 namespace {
 
+// The calls on a place (PinnedFolders::Locate); nothing is found in a pinned folder that was
+// missing when it was pinned.
+bool InMissingFolder(const PosixPlace& at) {
+  if (at.folder != kMissingFolder) return false;
+  errno = ENOENT;
+  return true;
+}
+
+int OpenAt(const PosixPlace& at, int flags, mode_t mode = 0) {
+  if (InMissingFolder(at)) return -1;
+  return RetryOnInterrupt(
+      [&] { return ::openat(at.folder, at.name.c_str(), flags | O_CLOEXEC, mode); });
+}
+
+int StatAt(const PosixPlace& at, struct stat* st, int flags) {
+  if (InMissingFolder(at)) return -1;
+  return ::fstatat(at.folder, at.name.c_str(), st, flags);
+}
+
+int UnlinkAt(const PosixPlace& at) {
+  if (InMissingFolder(at)) return -1;
+  return ::unlinkat(at.folder, at.name.c_str(), 0);
+}
+
 // renameat2() with a flag where the system has it (Linux); elsewhere it fails with ENOSYS and
 // the caller falls back to a plain rename.
-enum class RenameFlag { kExchange, kNoReplace };
+enum class RenameFlag { kExchange, kNoReplace, kNone };
 
-int RenameWith(const std::string& from, const std::string& to, RenameFlag flag) {
+int RenameAt(const PosixPlace& from, const PosixPlace& to, RenameFlag flag) {
+  if (InMissingFolder(from) || InMissingFolder(to)) return -1;
+  if (flag == RenameFlag::kNone) {
+    return ::renameat(from.folder, from.name.c_str(), to.folder, to.name.c_str());
+  }
 #ifdef __linux__
   const unsigned flags = flag == RenameFlag::kExchange ? RENAME_EXCHANGE : RENAME_NOREPLACE;
-  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+  return ::renameat2(from.folder, from.name.c_str(), to.folder, to.name.c_str(), flags);
 #else
-  (void)from;
-  (void)to;
-  (void)flag;
   errno = ENOSYS;
   return -1;
 #endif
+}
+
+// Opens a folder's listing; null with errno set when it cannot be listed.
+DIR* OpenListing(const PosixPlace& at) {
+  const int fd = OpenAt(at, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return dir;
 }
 
 // Bytes are handed to the system in chunks of this size.
@@ -134,9 +175,7 @@ struct DirCloser {
 };
 
 // Opens without waiting: a pipe or a device that no writer feeds would block a plain open.
-int OpenWithoutWaiting(const std::string& path, int flags) {
-  return RetryOnInterrupt([&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK); });
-}
+int OpenWithoutWaiting(const PosixPlace& at, int flags) { return OpenAt(at, flags | O_NONBLOCK); }
 
 // The Error for an opened entry that is no ordinary file, which is never read: a read of a pipe
 // could wait for ever.
@@ -193,15 +232,35 @@ FileSystem::EntryKind KindOf(const dirent& entry, DIR* dir, const std::u16string
   return found(0) && S_ISREG(st.st_mode) ? Kind::kOrdinaryFile : Kind::kOther;
 }
 
+// After an exchange, what now stands under the staged name is the old entry of the target.
+// Where a folder (or a pipe, a device) came there after the last look, the names are exchanged
+// back: a folder put aside would be hidden under a temporary name with all its files. A link is
+// put aside as a file is (removing it later touches nothing it leads to), and an entry gone from
+// the staged name meanwhile hides nothing there.
+void RequireNoFolderPutAside(const PosixPlace& source, const PosixPlace& target,
+                             const std::u16string& from, const std::u16string& to) {
+  struct stat st;
+  if (StatAt(source, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return;
+  if (RenameAt(source, target, RenameFlag::kExchange) != 0) {
+    const int error = errno;
+    throw Error(Utf8(to) + ": " + EntryKindText(st.st_mode) + " stood there and now stands under " +
+                Utf8(from) + " (" + OsErrorText(error) + ")");
+  }
+  throw EntryInTheWay(to, FileKindOf(st.st_mode), FileKind::kOrdinaryFile);
+}
+
+// Every call finds its path through the pinned folders first, so that a run works in the
+// folders that it opened at its start.
 class PosixFileSystem : public FileSystem {
  public:
   bool FolderExists(const std::u16string& path) override {
     struct stat st;
-    return ::stat(NativeBytes(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return StatAt(pinned_.Locate(path), &st, 0) == 0 && S_ISDIR(st.st_mode);
   }
 
   std::vector<Entry> ListEntries(const std::u16string& folder) override {
-    DIR* dir = ::opendir(NativeBytes(folder).c_str());
+    DIR* dir = OpenListing(pinned_.Locate(folder));
     if (dir == nullptr) throw OsError(folder, errno);
     DirCloser closer{dir};
 
@@ -223,7 +282,7 @@ class PosixFileSystem : public FileSystem {
 
   bool Exists(const std::u16string& path) override {
     struct stat st;
-    if (::lstat(NativeBytes(path).c_str(), &st) == 0) return true;
+    if (StatAt(pinned_.Locate(path), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
     if (errno == ENOENT || errno == ENOTDIR) return false;
     throw OsError(path, errno);  // a name too long, a folder that may not be searched
   }
@@ -231,7 +290,7 @@ class PosixFileSystem : public FileSystem {
   // The entry's kind is told by the opened file itself, so that an entry replaced after the
   // listing is seen as it is now.
   std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) override {
-    const int fd = OpenWithoutWaiting(NativeBytes(path), O_RDONLY);
+    const int fd = OpenWithoutWaiting(pinned_.Locate(path), O_RDONLY);
     if (fd < 0) throw OsError(path, errno);
     FdCloser closer{fd};
     struct stat st;
@@ -244,7 +303,7 @@ class PosixFileSystem : public FileSystem {
   // A folder, a pipe or a device is told apart on the opened entry: comparing a pipe could wait
   // for ever, and putting a file in a folder's place would hide the folder under another name.
   Holding Holds(const std::u16string& path, std::string_view bytes, std::string* kind) override {
-    const int fd = OpenWithoutWaiting(NativeBytes(path), O_RDONLY);
+    const int fd = OpenWithoutWaiting(pinned_.Locate(path), O_RDONLY);
     if (fd < 0) {
       if (errno != EISDIR) return Holding::kOtherBytes;
       if (kind != nullptr) *kind = EntryKindText(S_IFDIR);
@@ -265,9 +324,7 @@ class PosixFileSystem : public FileSystem {
 
   std::unique_ptr<WritableFile> CreateNew(const std::u16string& path,
                                           const std::u16string& target) override {
-    const std::string native = NativeBytes(path);
-    const int fd = RetryOnInterrupt(
-        [&] { return ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+    const int fd = OpenAt(pinned_.Locate(path), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd >= 0) return std::make_unique<PosixWritableFile>(fd, target);
     if (errno == EEXIST) return nullptr;
     throw OsError(target, errno);
@@ -277,43 +334,46 @@ class PosixFileSystem : public FileSystem {
   // fails while placing its files can put every old file back.
   Placed PutInPlace(const std::u16string& from, const std::u16string& to,
                     const std::u16string& /*backup*/, std::u16string* old_file) override {
-    const std::string source = NativeBytes(from);
-    const std::string target = NativeBytes(to);
-    if (RenameWith(source, target, RenameFlag::kExchange) == 0) {
+    const PosixPlace source = pinned_.Locate(from);
+    const PosixPlace target = pinned_.Locate(to);
+    if (RenameAt(source, target, RenameFlag::kExchange) == 0) {
+      RequireNoFolderPutAside(source, target, from, to);
       *old_file = from;
       return Placed::kKeptAside;
     }
     const int exchange_error = errno;
     if (exchange_error == ENOENT) {
       // No old file, or no new one: a plain rename that must not replace anything tells which.
-      if (RenameWith(source, target, RenameFlag::kNoReplace) == 0) {
-        return Placed::kNew;
-      }
+      if (RenameAt(source, target, RenameFlag::kNoReplace) == 0) return Placed::kNew;
       if (errno != EINVAL && errno != ENOSYS) throw OsError(to, errno);
     } else if (exchange_error != EINVAL && exchange_error != ENOSYS) {
       throw OsError(to, exchange_error);
     }
-    // A file system that knows neither exchange nor no-replace renames.
+    // A file system that knows neither exchange nor no-replace renames; it refuses to put a
+    // file in a folder's place by itself.
     struct stat old_target;
-    const bool had_old = ::lstat(target.c_str(), &old_target) == 0;
-    if (::rename(source.c_str(), target.c_str()) != 0) throw OsError(to, errno);
+    const bool had_old = StatAt(target, &old_target, AT_SYMLINK_NOFOLLOW) == 0;
+    if (RenameAt(source, target, RenameFlag::kNone) != 0) {
+      if (errno == EISDIR) throw EntryInTheWay(to, FileKind::kFolder, FileKind::kOrdinaryFile);
+      throw OsError(to, errno);
+    }
     return had_old ? Placed::kReplaced : Placed::kNew;
   }
 
   void TryRemove(const std::u16string& path) noexcept override {
     try {
-      ::unlink(NativeBytes(path).c_str());
+      UnlinkAt(pinned_.Locate(path));
     } catch (...) {
       // Only clean-up: a name that cannot even be converted is left alone.
     }
   }
 
   void Remove(const std::u16string& path) override {
-    if (::unlink(NativeBytes(path).c_str()) != 0 && errno != ENOENT) throw OsError(path, errno);
+    if (UnlinkAt(pinned_.Locate(path)) != 0 && errno != ENOENT) throw OsError(path, errno);
   }
 
   void SyncFolder(const std::u16string& folder) override {
-    const int fd = OpenWithoutWaiting(NativeBytes(folder), O_RDONLY | O_DIRECTORY);
+    const int fd = OpenWithoutWaiting(pinned_.Locate(folder), O_RDONLY | O_DIRECTORY);
     if (fd < 0) throw OsError(folder, errno);
     FdCloser closer{fd};
     const int result = RetryOnInterrupt([&] { return ::fsync(fd); });
@@ -322,13 +382,14 @@ class PosixFileSystem : public FileSystem {
   }
 
   SiteLock::Attempt TryLock(const std::u16string& lock_path, SiteLock::Mode mode) override {
-    return LockSiteFile(lock_path, mode);
+    const PosixPlace place = pinned_.Locate(lock_path);
+    return LockSiteFileAt(place.folder, place.name, lock_path, mode);
   }
 
   std::vector<std::u16string> ListFilesNamed(const std::u16string& folder,
                                              std::u16string_view prefix,
                                              std::u16string_view suffix) override {
-    DIR* dir = ::opendir(NativeBytes(folder).c_str());
+    DIR* dir = OpenListing(pinned_.Locate(folder));
     if (dir == nullptr) {
       if (errno == ENOENT || errno == ENOTDIR) return {};
       throw OsError(folder, errno);
@@ -352,6 +413,14 @@ class PosixFileSystem : public FileSystem {
     }
     return names;
   }
+
+  std::unique_ptr<FolderPins> PinFolders(const std::u16string& root,
+                                         const std::vector<std::u16string>& sub_folders) override {
+    return pinned_.Pin(root, sub_folders);
+  }
+
+ private:
+  PinnedFolders pinned_;
 };
 
 }  // namespace

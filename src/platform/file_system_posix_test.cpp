@@ -213,7 +213,7 @@ TEST_F(FileSystemTest, EntriesThatAreNoOrdinaryFileEndTheCallAtOnce) {
       {"a pipe as the lock, to write", [&] { files_.TryLock(pipe, SiteLock::Mode::kCreate); },
        Utf8(pipe) + ": a pipe (FIFO) stands where the site's lock file goes; remove it to use "
                     "the site"},
-      {"a pipe as the lock, to read", [&] { files_.TryLock(pipe, SiteLock::Mode::kExisting); },
+      {"a pipe as the lock, to read", [&] { files_.TryLock(pipe, SiteLock::Mode::kLook); },
        Utf8(pipe) + ": a pipe (FIFO) stands where the site's lock file goes; remove it to use "
                     "the site"},
       {"a link as the lock", [&] { files_.TryLock(link, SiteLock::Mode::kCreate); },

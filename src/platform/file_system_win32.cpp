@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include "platform/codec.h"
+#include "platform/entry_in_the_way.h"
 #include "platform/file_compare.h"
 #include "platform/file_kind_win32.h"
 #include "platform/folder_order.h"
@@ -146,6 +147,70 @@ int Delete(const std::u16string& path) {
   return error;
 }
 
+// The folders of one PinFolders call, held open until this goes.
+class WindowsFolderPins : public FolderPins {
+ public:
+  ~WindowsFolderPins() override {
+    for (HANDLE handle : handles_) CloseHandle(handle);
+  }
+  void Keep(HANDLE handle) { handles_.push_back(handle); }
+
+ private:
+  std::vector<HANDLE> handles_;
+};
+
+// `folder` without its final separator, which would lead through a link or junction there; a
+// drive's root keeps it.
+std::u16string EntryOfFolder(const std::u16string& folder) {
+  std::u16string entry = folder;
+  if (entry.size() > 3 && (entry.back() == u'\\' || entry.back() == u'/') &&
+      entry[entry.size() - 2] != u':') {
+    entry.pop_back();
+  }
+  return entry;
+}
+
+// Opens the folder `path` itself, a link or junction there too, and holds it so that no other
+// program renames or removes it meanwhile; null for one that is missing or no folder, which
+// stays for the caller to name.
+HANDLE PinFolder(const std::u16string& path) {
+  const HANDLE handle =
+      CreateFileW(WidePath(EntryOfFolder(path)).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const int error = LastFileError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return nullptr;
+    throw OsError(path, error);
+  }
+  const std::optional<FileKind> kind = FileKindOfHandle(handle);
+  if (kind == FileKind::kFolder) return handle;
+  const int error = LastFileError();
+  CloseHandle(handle);
+  if (kind == FileKind::kSymbolicLink) {
+    throw EntryInTheWay(path, FileKind::kSymbolicLink, FileKind::kFolder);
+  }
+  if (!kind) throw OsError(path, error);
+  return nullptr;
+}
+
+// Windows refuses to replace a folder; Wine's ReplaceFileW puts it aside as it would a file. A
+// folder found under the backup name is put back, and the new file under its own name again:
+// a folder put aside would be hidden under a temporary name with all its files.
+void RequireNoFolderPutAside(const std::u16string& from, const std::u16string& to,
+                             const std::u16string& backup) {
+  const std::optional<FileKind> kind =
+      FileKindAt(backup, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+  if (kind != FileKind::kFolder) return;
+  if (!MoveFileExW(WidePath(to).c_str(), WidePath(from).c_str(), 0) ||
+      !MoveFileExW(WidePath(backup).c_str(), WidePath(to).c_str(), 0)) {
+    const int error = LastFileError();
+    throw Error(Utf8(to) + ": " + FileKindText(*kind) + " stood there and now stands under " +
+                Utf8(backup) + " (" + OsErrorText(error) + ")");
+  }
+  throw EntryInTheWay(to, FileKind::kFolder, FileKind::kOrdinaryFile);
+}
+
 class WindowsFileSystem : public FileSystem {
  public:
   bool FolderExists(const std::u16string& path) override {
@@ -248,11 +313,25 @@ class WindowsFileSystem : public FileSystem {
   }
 
   // ReplaceFileW puts the new file in place and keeps the old one under a backup name beside
-  // it, so that a run that fails while placing its files can put every old file back.
+  // it, so that a run that fails while placing its files can put every old file back. It
+  // refuses a folder in the target's place (as access denied), which is named as what it is.
   Placed PutInPlace(const std::u16string& from, const std::u16string& to,
                     const std::u16string& backup, std::u16string* old_file) override {
-    const Placed placed = PlaceFile(from, to, backup);
-    if (placed == Placed::kKeptAside) *old_file = backup;
+    Placed placed = Placed::kNew;
+    try {
+      placed = PlaceFile(from, to, backup);
+    } catch (const Error&) {
+      const std::optional<FileKind> kind =
+          FileKindAt(to, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+      if (kind == FileKind::kFolder) {
+        throw EntryInTheWay(to, FileKind::kFolder, FileKind::kOrdinaryFile);
+      }
+      throw;
+    }
+    if (placed == Placed::kKeptAside) {
+      RequireNoFolderPutAside(from, to, backup);
+      *old_file = backup;
+    }
     return placed;
   }
 
@@ -294,6 +373,18 @@ class WindowsFileSystem : public FileSystem {
     });
     if (error != 0 && error != ERROR_PATH_NOT_FOUND) throw OsError(folder, error);
     return names;
+  }
+
+  std::unique_ptr<FolderPins> PinFolders(const std::u16string& root,
+                                         const std::vector<std::u16string>& sub_folders) override {
+    auto pins = std::make_unique<WindowsFolderPins>();
+    const HANDLE root_handle = PinFolder(root);
+    if (root_handle == nullptr) throw OsError(root, ERROR_PATH_NOT_FOUND);
+    pins->Keep(root_handle);
+    for (const std::u16string& sub_folder : sub_folders) {
+      if (const HANDLE handle = PinFolder(root + sub_folder)) pins->Keep(handle);
+    }
+    return pins;
   }
 };
 

@@ -145,7 +145,7 @@ TEST_F(FileSystemWin32Test, AFileHeldWithoutSharingFailsForAMoment) {
                   const std::u16string& page) { files.TryLock(page, SiteLock::Mode::kCreate); }},
       {"lock to check",
        [](FileSystem& files, const std::u16string& page) {
-         files.TryLock(page, SiteLock::Mode::kExisting);
+         files.TryLock(page, SiteLock::Mode::kLook);
        }},
   };
   temp_.Write("page.html", "old");

@@ -144,4 +144,10 @@ std::vector<std::u16string> RetryingFileSystem::ListFilesNamed(const std::u16str
   return Retry(sleep_, folder, [&] { return inner_.ListFilesNamed(folder, prefix, suffix); });
 }
 
+// A folder that another program holds open without sharing it is opened again a moment later.
+std::unique_ptr<FolderPins> RetryingFileSystem::PinFolders(
+    const std::u16string& root, const std::vector<std::u16string>& sub_folders) {
+  return Retry(sleep_, root, [&] { return inner_.PinFolders(root, sub_folders); });
+}
+
 }  // namespace orvandex

@@ -47,6 +47,8 @@ class RetryingFileSystem : public FileSystem {
   std::vector<std::u16string> ListFilesNamed(const std::u16string& folder,
                                              std::u16string_view prefix,
                                              std::u16string_view suffix) override;
+  std::unique_ptr<FolderPins> PinFolders(const std::u16string& root,
+                                         const std::vector<std::u16string>& sub_folders) override;
 
   // The platform's file system (FileSystem::Default()) with its momentary failures waited out:
   // the one a run uses.

@@ -68,7 +68,7 @@ void TakeLock(FileSystem& files, const TempFolder&, const std::u16string& path) 
 }
 
 void TakeLockToRead(FileSystem& files, const TempFolder&, const std::u16string& path) {
-  files.TryLock(path, SiteLock::Mode::kExisting);
+  files.TryLock(path, SiteLock::Mode::kLook);
 }
 
 void AskExists(FileSystem& files, const TempFolder&, const std::u16string& path) {

@@ -125,4 +125,10 @@ std::vector<std::u16string> CallLogFileSystem::ListFilesNamed(const std::u16stri
   return inner_.ListFilesNamed(folder, prefix, suffix);
 }
 
+std::unique_ptr<FolderPins> CallLogFileSystem::PinFolders(
+    const std::u16string& root, const std::vector<std::u16string>& sub_folders) {
+  Note("pin " + Shown(root));
+  return inner_.PinFolders(root, sub_folders);
+}
+
 }  // namespace orvandex::test_support

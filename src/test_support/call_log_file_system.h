@@ -19,7 +19,7 @@ class CallLogFileSystem : public FileSystem {
   //   "exists <path>", "folder-exists <path>", "list <folder>", "read <path>",
   //   "holds <path>", "create <path> for <target>", "write <path>", "sync <path>",
   //   "close <path>", "place <from> -> <to>", "remove <path>", "try-remove <path>",
-  //   "sync-folder <folder>", "lock <path>"
+  //   "sync-folder <folder>", "lock <path>", "pin <root>"
   explicit CallLogFileSystem(std::u16string root, FileSystem& inner = FileSystem::Default())
       : root_(std::move(root)), inner_(inner) {}
 
@@ -46,6 +46,8 @@ class CallLogFileSystem : public FileSystem {
   std::vector<std::u16string> ListFilesNamed(const std::u16string& folder,
                                              std::u16string_view prefix,
                                              std::u16string_view suffix) override;
+  std::unique_ptr<FolderPins> PinFolders(const std::u16string& root,
+                                         const std::vector<std::u16string>& sub_folders) override;
 
  private:
   std::u16string root_;

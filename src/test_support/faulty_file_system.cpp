@@ -143,4 +143,9 @@ std::vector<std::u16string> FaultyFileSystem::ListFilesNamed(const std::u16strin
   return inner_.ListFilesNamed(folder, prefix, suffix);
 }
 
+std::unique_ptr<FolderPins> FaultyFileSystem::PinFolders(
+    const std::u16string& root, const std::vector<std::u16string>& sub_folders) {
+  return inner_.PinFolders(root, sub_folders);
+}
+
 }  // namespace orvandex::test_support

@@ -62,6 +62,8 @@ class FaultyFileSystem : public FileSystem {
   std::vector<std::u16string> ListFilesNamed(const std::u16string& folder,
                                              std::u16string_view prefix,
                                              std::u16string_view suffix) override;
+  std::unique_ptr<FolderPins> PinFolders(const std::u16string& root,
+                                         const std::vector<std::u16string>& sub_folders) override;
 
   // Counts a call of kind `fault` on `path` and throws the injected Error when it is to fail.
   // (For the files that this file system hands out.)
