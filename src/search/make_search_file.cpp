@@ -22,7 +22,7 @@ SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& cat
                                  const Env& env, const YieldFn& yield) {
   const RunThreads threads;
   const std::u16string film_folder = FilmFolder(root_folder);
-  const LockedSite site = LockSiteForRun(root_folder, env.files);
+  const LockedSite site = LockSiteForRun(root_folder, env.files, yield);
   FilmTable& films = catalog.films;
   ScanFilmFolder(root_folder, env, films);
   const int count = films.count();

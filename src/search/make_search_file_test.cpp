@@ -142,8 +142,9 @@ TEST_F(MakeSearchFileTest, CancelledRunKeepsNothing) {
   int calls = 0;
   EXPECT_THROW(MakeSearchFile(site_.root(), catalog_, EnvWith(FileSystem::Default()),
                               [&](const YieldPoint& point) {
+                                if (point.stage != YieldPoint::Stage::kFilmPage) return true;
                                 ++calls;
-                                return point.stage != YieldPoint::Stage::kFilmPage;
+                                return false;
                               }),
                RunCancelled);
   EXPECT_EQ(calls, 1);

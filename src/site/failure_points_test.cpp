@@ -104,12 +104,15 @@ TEST_P(FailurePointsTest, EveryFailureLeavesTheOldSiteOrOneThatTheNextRunMakesWh
         FaultyFileSystem files;
         files.FailFrom(kind, n, times);
         bool failed = false;
+        bool placed = false;  // failed once every page was in place (the record's removal)
         try {
           site.RunWith(files);
-        } catch (const Error&) {
+        } catch (const Error& error) {
           failed = true;
+          placed = std::string(error.what()).find("every page of this run is in place") !=
+                   std::string::npos;
         }
-        if (!failed) {
+        if (!failed || placed) {
           EXPECT_EQ(NavigationOf(site.folder()), clean_pages);
         } else if (!PlacingPending(FileSystem::Default(), site.root())) {
           EXPECT_EQ(NavigationOf(site.folder()), old_pages);

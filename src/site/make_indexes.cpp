@@ -56,7 +56,7 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
   const RunThreads threads;
   const SitePaths paths(root_folder);
   const std::u16string film_folder = FilmFolder(root_folder);
-  const LockedSite site = LockSiteForRun(root_folder, env.files);
+  const LockedSite site = LockSiteForRun(root_folder, env.files, yield);
   ScanFilmFolder(root_folder, env, catalog.films);
   RequireFolder(paths.index_folder(), env.files);
   const FilmTable& films = catalog.films;

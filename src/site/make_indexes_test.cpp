@@ -104,7 +104,8 @@ TEST(MakeIndexesTest, YieldsAfterEachFilmPageAfterEachGenrePageAndBeforeThePlaci
   AddSmallCatalogue(site);
   std::vector<std::string> points;
   site.Run([&](const YieldPoint& point) {
-    const char* stage = point.stage == YieldPoint::Stage::kFilmPage    ? "film"
+    const char* stage = point.stage == YieldPoint::Stage::kSiteTaken   ? "site"
+                        : point.stage == YieldPoint::Stage::kFilmPage  ? "film"
                         : point.stage == YieldPoint::Stage::kGenrePage ? "genre"
                                                                        : "placing";
     points.push_back(std::string(stage) + " " + std::to_string(point.done) + "/" +
@@ -112,8 +113,8 @@ TEST(MakeIndexesTest, YieldsAfterEachFilmPageAfterEachGenrePageAndBeforeThePlaci
     return true;
   });
   EXPECT_EQ(points,
-            (std::vector<std::string>{"film 1/4", "film 2/4", "film 3/4", "film 4/4", "genre 1/3",
-                                      "genre 2/3", "genre 3/3", "placing 0/0"}));
+            (std::vector<std::string>{"site 0/0", "film 1/4", "film 2/4", "film 3/4", "film 4/4",
+                                      "genre 1/3", "genre 2/3", "genre 3/3", "placing 0/0"}));
 }
 
 TEST(MakeIndexesTest, SecondRunReplacesPagesAndLeavesHigherNumberedOldOnes) {

@@ -4,6 +4,7 @@
 
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/file_kind.h"
 #include "platform/paths.h"
 #include "store/temp_file.h"
 #include "store/temp_file_name.h"
@@ -25,6 +26,9 @@ constexpr size_t kLargestRecord = 64 * 1024 * 1024;
 
 // Files are read back in pieces of this size.
 constexpr size_t kReadPiece = 64 * 1024;
+
+// Bytes of a staged file hashed between two calls of the recovery's callback.
+constexpr uint64_t kHashedBetweenCalls = 4 * 1024 * 1024;
 
 Error DamagedRecord(const std::u16string& record_path, std::string_view why) {
   return Error(Utf8(record_path) + ": the record of an unfinished placing is damaged (" +
@@ -84,18 +88,43 @@ std::string ReadUpTo(FileSystem& files, const std::u16string& path, size_t limit
 
 // True iff the file at `path` holds the page that `entry` places. The file streams through the
 // hash one piece at a time, and no further than the size of the new page: whatever stands under
-// the staged name costs one piece of memory.
-bool HoldsTheNewPage(FileSystem& files, const std::u16string& path, const PlacingEntry& entry) {
+// the staged name costs one piece of memory. `between_pieces` (when set) is called after every
+// kHashedBetweenCalls bytes, so that a run can stop while a huge file is hashed.
+bool HoldsTheNewPage(FileSystem& files, const std::u16string& path, const PlacingEntry& entry,
+                     const std::function<void()>& between_pieces) {
   std::unique_ptr<ReadableFile> file = files.OpenForReading(path);
   const std::unique_ptr<char[]> piece(new char[kReadPiece]);
   ContentHasher hasher;
   uint64_t size = 0;
+  uint64_t since_call = 0;
   while (const size_t got = file->Read(piece.get(), kReadPiece)) {
     size += got;
     if (size > entry.size) return false;
     hasher.Update(std::string_view(piece.get(), got));
+    since_call += got;
+    if (since_call >= kHashedBetweenCalls && between_pieces) {
+      since_call = 0;
+      between_pieces();
+    }
   }
   return size == entry.size && hasher.Digest() == entry.hash;
+}
+
+// The record is never read through a link, as the site's lock file is not: an entry of its
+// name that is no ordinary file (a link, to a file or to nothing, a folder, a pipe) is refused,
+// named as the lock's is.
+void RequireOrdinaryRecord(FileSystem& files, const std::u16string& root_folder,
+                           const std::u16string& record_path) {
+  for (const std::u16string& name : files.ListFilesNamed(root_folder, kPlacingRecordName, u"")) {
+    if (name == kPlacingRecordName) return;
+  }
+  std::string kind;
+  if (files.Holds(record_path, {}, &kind) != FileSystem::Holding::kNoOrdinaryFile) {
+    kind = FileKindText(FileKind::kSymbolicLink);
+  }
+  throw Error(Utf8(record_path) + ": " + kind +
+              " stands where the record of an unfinished placing goes; remove it to use the "
+              "site");
 }
 
 }  // namespace
@@ -208,31 +237,53 @@ bool PlacingPending(FileSystem& files, const std::u16string& root_folder) {
   return files.Exists(root_folder + std::u16string(kPlacingRecordName));
 }
 
-int FinishInterruptedPlacing(FileSystem& files, const std::u16string& root_folder,
-                             const OutputPages& pages) {
+std::optional<std::vector<PlacingEntry>> ReadPlacingRecord(FileSystem& files,
+                                                           const std::u16string& root_folder,
+                                                           const OutputPages& pages) {
   const std::u16string record_path = root_folder + std::u16string(kPlacingRecordName);
-  if (!files.Exists(record_path)) return 0;
+  if (!files.Exists(record_path)) return std::nullopt;
+  RequireOrdinaryRecord(files, root_folder, record_path);
   const std::string text = ReadUpTo(files, record_path, kLargestRecord);
   if (text.size() > kLargestRecord) throw DamagedRecord(record_path, "it is too large");
+  return ParsePlacingRecord(text, record_path, pages);
+}
+
+int FinishInterruptedPlacing(FileSystem& files, const std::u16string& root_folder,
+                             const OutputPages& pages,
+                             const std::function<void()>& between_pieces) {
+  const std::optional<std::vector<PlacingEntry>> entries =
+      ReadPlacingRecord(files, root_folder, pages);
+  if (!entries) return 0;
+  // Every staged file is compared before anything is touched, so that a stop while a huge one
+  // is hashed leaves the site and the record as they were.
+  enum class Staged : char { kGone, kNewPage, kOldPage };
+  std::vector<Staged> staged_holds(entries->size(), Staged::kGone);
+  for (size_t k = 0; k < entries->size(); ++k) {
+    const std::u16string staged = root_folder + (*entries)[k].staged;
+    if (files.Exists(staged)) {
+      staged_holds[k] = HoldsTheNewPage(files, staged, (*entries)[k], between_pieces)
+                            ? Staged::kNewPage
+                            : Staged::kOldPage;
+    }
+  }
   int placed = 0;
-  for (const PlacingEntry& entry : ParsePlacingRecord(text, record_path, pages)) {
-    const std::u16string target = root_folder + entry.target;
+  for (size_t k = 0; k < entries->size(); ++k) {
+    const PlacingEntry& entry = (*entries)[k];
     const std::u16string staged = root_folder + entry.staged;
     const std::u16string backup = root_folder + entry.backup;
-    if (files.Exists(staged)) {
-      if (HoldsTheNewPage(files, staged, entry)) {
-        std::u16string old_page;
-        if (files.PutInPlace(staged, target, backup, &old_page) == FileSystem::Placed::kKeptAside) {
-          files.Remove(old_page);
-        }
-        ++placed;
-      } else {
-        files.Remove(staged);  // the old page, set aside when the new one took its place
+    if (staged_holds[k] == Staged::kNewPage) {
+      std::u16string old_page;
+      if (files.PutInPlace(staged, root_folder + entry.target, backup, &old_page) ==
+          FileSystem::Placed::kKeptAside) {
+        files.Remove(old_page);
       }
+      ++placed;
+    } else if (staged_holds[k] == Staged::kOldPage) {
+      files.Remove(staged);  // the old page, set aside when the new one took its place
     }
     files.Remove(backup);
   }
-  files.Remove(record_path);
+  files.Remove(root_folder + std::u16string(kPlacingRecordName));
   return placed;
 }
 

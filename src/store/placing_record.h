@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,13 +74,24 @@ void WritePlacingRecord(FileSystem& files, const std::u16string& root_folder,
 // True iff the site at `root_folder` has a record: a placing that was begun is unfinished.
 bool PlacingPending(FileSystem& files, const std::u16string& root_folder);
 
+// The entries of the record of the site at `root_folder`, or none when there is no record.
+// Throws Error naming the record when FinishInterruptedPlacing would refuse it: an entry of its
+// name that is no ordinary file (a symbolic link, even one that leads nowhere, a folder, a
+// pipe), a record that cannot be read, or one that ParsePlacingRecord refuses as damaged.
+std::optional<std::vector<PlacingEntry>> ReadPlacingRecord(FileSystem& files,
+                                                           const std::u16string& root_folder,
+                                                           const OutputPages& pages);
+
 // Finishes the placing that the record of the site at `root_folder` describes, if there is
 // one: each new page that is not in place yet takes its target's place, every old page kept
 // aside is removed, and then the record. Returns how many pages it put in place. Calling it
-// again after an interruption goes on where it stopped. A record that names anything but
-// `pages` is refused as damaged before anything is touched.
+// again after an interruption goes on where it stopped. A record that ReadPlacingRecord refuses
+// is refused before anything is touched. Every staged file is compared with its new page
+// before the first is placed; `between_pieces` (when set) is called every few megabytes
+// hashed and may throw to stop the run there, which leaves the site and the record as they were.
 // REQUIRES: the caller holds the site's lock.
 int FinishInterruptedPlacing(FileSystem& files, const std::u16string& root_folder,
-                             const OutputPages& pages);
+                             const OutputPages& pages,
+                             const std::function<void()>& between_pieces = nullptr);
 
 }  // namespace orvandex

@@ -1,6 +1,7 @@
 #include "store/staged_output.h"
 
 #include "platform/codec.h"
+#include "platform/entry_in_the_way.h"
 #include "platform/error.h"
 #include "platform/parallel.h"
 #include "platform/run_threads.h"
@@ -23,8 +24,21 @@ constexpr size_t kRemovalsPerThread = 256;
 constexpr std::string_view kNoPageInItsPlace =
     " stands where the page goes; Orvandex puts no page in its place";
 
+// The Error of `kind` ("a folder") standing where the page `target` goes.
+Error NoPageInItsPlace(const std::u16string& target, const std::string& kind) {
+  return Error(Utf8(target) + ": " + kind + std::string(kNoPageInItsPlace));
+}
+
 constexpr std::string_view kPartlyReplaced =
     "; the site is partly replaced: the next run of Orvandex on it completes the placing";
+
+// After the last page was placed, the record could not be removed, or its removal not synced.
+constexpr std::string_view kRecordStays =
+    "; every page of this run is in place, but the record of its placing stays: the next run "
+    "of Orvandex on the site removes it";
+constexpr std::string_view kRecordRemovalUnsynced =
+    "; every page of this run is in place, but the disk may not hold the removal of the record "
+    "of its placing yet: after a power cut the next run of Orvandex on the site removes it";
 
 }  // namespace
 
@@ -56,8 +70,7 @@ void OutputFile::Close() {
   std::string kind;
   switch (files_.Holds(target_, bytes, &kind)) {
     case FileSystem::Holding::kExactly: state_ = State::kUnchanged; return;
-    case FileSystem::Holding::kNoOrdinaryFile:
-      throw Error(Utf8(target_) + ": " + kind + std::string(kNoPageInItsPlace));
+    case FileSystem::Holding::kNoOrdinaryFile: throw NoPageInItsPlace(target_, kind);
     case FileSystem::Holding::kOtherBytes: break;
   }
   std::u16string temp;
@@ -96,13 +109,14 @@ CommitCounts StagedOutput::Commit() {
   CommitCounts counts;
   if (committed_) return counts;
   const std::vector<OutputFile*> staged = CloseAll(counts);
+  std::string record_left;
   if (!staged.empty()) {
     WriteRecord(staged);
     std::vector<FileSystem::Placed> placed;
     PlaceAll(staged, placed);
     // Every page is in place: the record has done its work, and the old files are no longer
     // needed. A run killed from here on leaves only temporary files, which the next one removes.
-    files_.TryRemove(root_folder_ + std::u16string(kPlacingRecordName));
+    record_left = RemoveRecord();
     RemoveOldCopies(staged, placed);
     for (FileSystem::Placed p : placed) {
       if (p == FileSystem::Placed::kNew) {
@@ -113,7 +127,25 @@ CommitCounts StagedOutput::Commit() {
     }
   }
   committed_ = true;
+  if (!record_left.empty()) throw Error(record_left);
   return counts;
+}
+
+// Removes the record of a complete placing and waits until the disk holds its removal. Returns
+// why that failed (empty when it did not): the run then tells it, although every page is in
+// place, since a record that stays is finished again by the next run.
+std::string StagedOutput::RemoveRecord() {
+  try {
+    files_.Remove(root_folder_ + std::u16string(kPlacingRecordName));
+  } catch (const Error& error) {
+    return error.what() + std::string(kRecordStays);
+  }
+  try {
+    files_.SyncFolder(root_folder_);
+  } catch (const Error& error) {
+    return error.what() + std::string(kRecordRemovalUnsynced);
+  }
+  return {};
 }
 
 // Every file is complete before the first one takes its place.
@@ -162,8 +194,13 @@ void StagedOutput::PlaceAll(const std::vector<OutputFile*>& staged,
   placed.reserve(staged.size());
   try {
     for (OutputFile* file : staged) {
-      placed.push_back(files_.PutInPlace(file->staged_, file->target_, BackupPathOf(file->staged_),
-                                         &file->aside_));
+      try {
+        placed.push_back(files_.PutInPlace(file->staged_, file->target_,
+                                           BackupPathOf(file->staged_), &file->aside_));
+      } catch (const EntryInTheWay& in_the_way) {
+        // A folder that came after the page was closed: the placing left both names as they were.
+        throw NoPageInItsPlace(file->target_, FileKindText(in_the_way.found()));
+      }
     }
   } catch (const Error& error) {
     if (PutBack(staged, placed) && !KeptAside(*staged[placed.size()])) {

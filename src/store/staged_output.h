@@ -75,7 +75,9 @@ class StagedOutput {
   // When one cannot be placed, the files placed before it are put back, so every target is as
   // it was, and the record goes. When putting back fails too, every file stays where it is and
   // so does the record, and the Error says that the next run completes the placing. Once all
-  // are placed, the record and the old files are removed. A second call does nothing.
+  // are placed, the record and the old files are removed; when the record cannot be removed,
+  // or its removal not synced, the Error says so once the old files are gone (every page is
+  // in place then). A second call does nothing.
   CommitCounts Commit();
 
   int file_count() const;
@@ -85,6 +87,7 @@ class StagedOutput {
   std::vector<OutputFile*> CloseAll(CommitCounts& counts);
   void WriteRecord(const std::vector<OutputFile*>& staged);
   void PlaceAll(const std::vector<OutputFile*>& staged, std::vector<FileSystem::Placed>& placed);
+  std::string RemoveRecord();
   bool PutBack(const std::vector<OutputFile*>& staged,
                const std::vector<FileSystem::Placed>& placed) noexcept;
   bool KeptAside(const OutputFile& file) noexcept;

@@ -58,9 +58,9 @@ class StoppingFileSystem : public orvandex::test_support::FaultyFileSystem {
     if (++placed_ == before_place_) stop_.Wait();
     return FaultyFileSystem::PutInPlace(from, to, backup, old_file);
   }
-  void TryRemove(const std::u16string& path) noexcept override {
+  void Remove(const std::u16string& path) override {
     if (after_placing_ && path.ends_with(orvandex::kPlacingRecordName)) stop_.Wait();
-    FaultyFileSystem::TryRemove(path);
+    FaultyFileSystem::Remove(path);
   }
 
  private:
