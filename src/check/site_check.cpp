@@ -4,11 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <unordered_set>
+#include <utility>
 
 #include "catalog/film_table.h"
 #include "catalog/folder_scan.h"
 #include "catalog/name_list.h"
+#include "catalog/output_pages.h"
 #include "catalog/reading_pass.h"
 #include "catalog/site_layout.h"
 #include "catalog/site_run_lock.h"
@@ -61,8 +62,11 @@ static_assert(!kKindNames.back().empty(), "every finding kind has its name");
 constexpr size_t kSameTitleOthersNamed = 5;
 // The most threads that make the details of the same-title findings, and the fewest findings
 // worth a thread of their own.
-constexpr size_t kSameTitleParts = 4;
-constexpr size_t kLeastSameTitlePart = 4096;
+constexpr size_t kSameTitleParts = 16;
+constexpr size_t kLeastSameTitlePart = 2048;
+// The fewest director or genre entries worth a thread of their own when their shown texts are
+// looked up.
+constexpr size_t kLeastShownPart = 2048;
 
 // The items of each number that two or more items have (`number` gives the number of each item,
 // below `count`), in the order of the numbers, each group's items in ascending order; and the
@@ -134,16 +138,49 @@ void CheckCapacities(size_t director_lines, size_t genre_lines, Findings& findin
   check(genre_lines, u"genre lines");
 }
 
+// Whether a writing run holds the site's lock now, looked at without taking it: the check never
+// takes the lock, never makes the lock file and never waits, so a run that starts at any moment
+// of the check gets its lock. Once a look finds a run, or a lock file that cannot be opened (or
+// that is no file), the report says that the pages were read without the lock.
+void LookAtSiteLock(const std::u16string& root_folder, const Env& env, CheckReport& report) {
+  try {
+    if (env.files.TryLock(SiteLockPath(root_folder), SiteLock::Mode::kLook).held_elsewhere) {
+      report.read_without_lock = true;
+    }
+  } catch (const Error& error) {
+    if (report.lock_error.empty()) report.lock_error = error.what();
+    report.read_without_lock = true;
+  }
+}
+
+// What the next writing run does with the record of an interrupted placing, as its recovery
+// reads it: finishes the placing (pending), or refuses the record and stops. While another run
+// holds the lock, a record is that run's own placing under way: the report says that the pages
+// were read while another run was using the site, and nothing of the record.
+void CheckPlacingRecord(const std::u16string& root_folder, const Env& env, CheckReport& report) {
+  if (report.read_without_lock && report.lock_error.empty()) return;
+  try {
+    report.placing_pending =
+        ReadPlacingRecord(env.files, root_folder, SiteOutputPages()).has_value();
+  } catch (const Error& error) {
+    report.placing_refused = error.what();
+  }
+}
+
 // The temporary files that a run killed before its placing left in the folders that runs write,
 // which an upload would send to the host with the pages. The finding is the site's: its file is
 // the root folder, as the site's own names see it ("."). While another run may be writing, or an
 // interrupted placing is still to be finished, files of that form can be that run's or that
-// placing's own pages, so they are not counted then.
+// placing's own pages, so they are not counted then: nor when a run holds the lock once the
+// folders are listed, as it may have made them meanwhile.
 void CheckLeftoverTemporaries(const std::u16string& root_folder, const Env& env,
-                              const CheckReport& report, Findings& findings) {
-  if (report.read_without_lock || report.placing_pending) return;
+                              CheckReport& report, Findings& findings) {
+  if (report.read_without_lock || report.placing_pending || !report.placing_refused.empty()) {
+    return;
+  }
   const size_t count = CountLeftoverTempFiles(env.files, SiteWrittenFolders(root_folder));
-  if (count == 0) return;
+  LookAtSiteLock(root_folder, env, report);
+  if (count == 0 || report.read_without_lock) return;
   const std::u16string_view them = count == 1 ? u"it" : u"them";
   findings.Add(FindingKind::kLeftoverTemporary, std::u16string(kCurrentFolderName),
                Counted(count, u"temporary file", u"temporary files") +
@@ -186,11 +223,20 @@ std::vector<ShownEntry> ShownEntries(const std::vector<NameLine>& lines, size_t 
 // CheckedPage::Name that entry e shows.
 template <typename Shown>
 std::vector<std::vector<uint32_t>> SimilarGroups(size_t entry_count, const Shown& shown) {
+  // The folded keys are looked up in pieces at once: each is a few reads far apart in memory,
+  // while numbering them after is quick.
+  std::vector<std::pair<uint64_t, std::string_view>> folded_keys(entry_count);
+  ForEachPiece(ThreadsOfRun(), PieceBounds(entry_count, kLeastShownPart, SIZE_MAX),
+               [&](size_t begin, size_t end) {
+                 for (size_t e = begin; e < end; ++e) {
+                   const CheckedPage::Name name = shown(static_cast<uint32_t>(e));
+                   folded_keys[e] = {name.folded_hash, name.folded_key};
+                 }
+               });
   KeyNumbers folded;
   std::vector<uint32_t> folded_of(entry_count);
   for (size_t e = 0; e < entry_count; ++e) {
-    const CheckedPage::Name name = shown(static_cast<uint32_t>(e));
-    folded_of[e] = folded.NumberOf(name.folded_hash, name.folded_key);
+    folded_of[e] = folded.NumberOf(folded_keys[e].first, folded_keys[e].second);
   }
   std::vector<std::vector<uint32_t>> groups = GroupsOfTwoOrMore(folded_of, folded.count()).members;
   for (std::vector<uint32_t>& group : groups) {
@@ -216,6 +262,7 @@ void AddSimilarFindings(FindingKind kind, const std::vector<NameLine>& lines,
     std::sort(of_page.begin(), of_page.end());
     of_page.erase(std::unique(of_page.begin(), of_page.end()), of_page.end());
     for (int g : of_page) findings.Add(kind, films.row(lines[line].row).file_name, details[g]);
+    if (!of_page.empty()) findings.MarkPage(lines[line].row);
     of_page.clear();
   }
 }
@@ -255,6 +302,25 @@ struct TitleLine {
   int row;
 };
 
+// The detail of the same-title finding of titles[t], whose `group` holds the others.
+std::u16string SameTitleDetail(const std::vector<TitleLine>& titles,
+                               const std::vector<uint32_t>& group, size_t t,
+                               const FilmTable& films) {
+  std::u16string detail = u"the same title, \"";
+  detail += films.row(titles[t].row).title;
+  detail += u"\", as ";
+  size_t named = 0;
+  for (uint32_t other : group) {
+    if (other == t || named == kSameTitleOthersNamed) continue;
+    if (named > 0) detail += u", ";
+    detail += films.row(titles[other].row).file_name;
+    ++named;
+  }
+  const size_t unnamed = group.size() - 1 - named;
+  if (unnamed > 0) detail += u" and " + Counted(unnamed, u"other page", u"other pages");
+  return detail;
+}
+
 // Pages with the same title, in the text comparison: one finding for each of them, naming the
 // others (the first few of a large group). `titles` are the pages with a title line, in row
 // order, with titles numbered below `title_count`.
@@ -263,42 +329,31 @@ void CheckSameTitles(const std::vector<TitleLine>& titles, size_t title_count,
   std::vector<uint32_t> title_of(titles.size());
   for (size_t t = 0; t < titles.size(); ++t) title_of[t] = titles[t].title;
   const Groups groups = GroupsOfTwoOrMore(title_of, title_count);
-  // The same-title lines of a large site are many: their details are made in parts at once,
-  // and the parts added in order.
-  const auto details_of = [&](size_t begin, size_t end) {
-    std::vector<Finding> made;
+  // The same-title findings of a large site are many: they are made in parts at once, each
+  // into its place, after the findings of the titles before its part.
+  const std::vector<size_t> bounds =
+      PieceBounds(titles.size(), kLeastSameTitlePart, kSameTitleParts);
+  std::vector<size_t> first_of_part(bounds.size() - 1);
+  size_t count = 0;
+  for (size_t part = 0; part + 1 < bounds.size(); ++part) {
+    first_of_part[part] = count;
+    for (size_t t = bounds[part]; t < bounds[part + 1]; ++t) count += groups.of_item[t] >= 0;
+  }
+  std::vector<Finding> made(count);
+  ForEachPiece(ThreadsOfRun(), bounds, [&](size_t begin, size_t end) {
+    // The part's place among the bounds: parts are never empty, but for a lone one.
+    const size_t part =
+        static_cast<size_t>(std::lower_bound(bounds.begin(), bounds.end(), begin) - bounds.begin());
+    size_t next = first_of_part[part];
     for (size_t t = begin; t < end; ++t) {
       if (groups.of_item[t] < 0) continue;
       const int i = titles[t].row;
-      const std::vector<uint32_t>& group = groups.members[groups.of_item[t]];
-      std::u16string detail = u"the same title, \"";
-      detail += films.row(i).title;
-      detail += u"\", as ";
-      size_t named = 0;
-      for (uint32_t other : group) {
-        if (other == t || named == kSameTitleOthersNamed) continue;
-        if (named > 0) detail += u", ";
-        detail += films.row(titles[other].row).file_name;
-        ++named;
-      }
-      const size_t unnamed = group.size() - 1 - named;
-      if (unnamed > 0) detail += u" and " + Counted(unnamed, u"other page", u"other pages");
-      made.push_back({films.row(i).file_name, FindingKind::kSameTitle, std::move(detail)});
+      made[next++] = {films.row(i).file_name, FindingKind::kSameTitle,
+                      SameTitleDetail(titles, groups.members[groups.of_item[t]], t, films)};
+      findings.MarkPage(i);
     }
-    return made;
-  };
-  const std::vector<size_t> bounds =
-      PieceBounds(titles.size(), kLeastSameTitlePart, kSameTitleParts);
-  std::vector<std::vector<Finding>> made(bounds.size() - 1);
-  ForEachPiece(ThreadsOfRun(), bounds, [&](size_t begin, size_t end) {
-    // The piece's place among the bounds: pieces are never empty, but for a lone one.
-    const size_t piece =
-        static_cast<size_t>(std::lower_bound(bounds.begin(), bounds.end(), begin) - bounds.begin());
-    made[piece] = details_of(begin, end);
   });
-  for (std::vector<Finding>& part : made) {
-    for (Finding& finding : part) findings.Add(std::move(finding));
-  }
+  findings.AddAll(FindingKind::kSameTitle, std::move(made));
 }
 
 // What the checks across pages compare, gathered in row order as the pages are taken over: the
@@ -326,21 +381,6 @@ struct AcrossPages {
   }
 };
 
-// The site's lock where the check can take it without waiting or writing. The check never
-// waits for a run and never stops for the lock: a lock file it cannot open (or that is no file)
-// only means that it reads without the lock, which the report says.
-SiteLock::Attempt TryLockForCheck(const std::u16string& root_folder, const Env& env,
-                                  CheckReport& report) {
-  SiteLock::Attempt lock;
-  try {
-    lock = env.files.TryLock(SiteLockPath(root_folder), SiteLock::Mode::kExisting);
-  } catch (const Error& error) {
-    report.lock_error = error.what();
-  }
-  report.read_without_lock = lock.held_elsewhere || !report.lock_error.empty();
-  return lock;
-}
-
 // Reads and checks each page by itself on a worker, which keeps in `pages` what the checks
 // across pages compare and drops the rest of the page's facts; in row order, while the workers
 // read on, the page's own findings go into `findings` and its names and title into `across`.
@@ -359,6 +399,7 @@ void ReadAndCheckPages(const std::u16string& root_folder, FilmTable& films, cons
       },
       [&](int i) {
         CheckedPage& page = pages[i];
+        if (!page.findings.empty()) findings.MarkPage(i);
         for (Finding& finding : page.findings) findings.Add(std::move(finding));
         page.findings = {};
         across.Take(i, page);
@@ -381,20 +422,6 @@ void CheckAcrossPages(const std::vector<CheckedPage>& pages, const AcrossPages& 
       [&] { CheckSameTitles(across.titles, across.title_numbers.count(), films, findings); });
 }
 
-// The film pages among the files of `findings`. The names of one folder differ, so a page is
-// known by its name. Left-out entries are no film pages, a capacity is the catalogue's, and the
-// leftover temporary files are the site's.
-int PagesWithFindings(const std::vector<Finding>& findings) {
-  std::unordered_set<std::u16string_view> pages;
-  for (const Finding& finding : findings) {
-    if (finding.kind != FindingKind::kLeftOut && finding.kind != FindingKind::kOverCapacity &&
-        finding.kind != FindingKind::kLeftoverTemporary) {
-      pages.insert(finding.file);
-    }
-  }
-  return static_cast<int>(pages.size());
-}
-
 }  // namespace
 
 std::string_view FindingKindName(FindingKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
@@ -402,8 +429,8 @@ std::string_view FindingKindName(FindingKind kind) { return kKindNames[static_ca
 CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const Env& env) {
   const RunThreads threads;
   CheckReport report;
-  const SiteLock::Attempt lock = TryLockForCheck(root_folder, env, report);
-  report.placing_pending = PlacingPending(env.files, root_folder);
+  LookAtSiteLock(root_folder, env, report);
+  CheckPlacingRecord(root_folder, env, report);
 
   std::vector<FileSystem::Entry> listing;
   ScanFilmFolder(root_folder, env, films, &listing);
@@ -411,16 +438,24 @@ CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const
 
   PageStore store;
   std::vector<CheckedPage> pages(films.count() + 1);
-  Findings findings;
+  Findings findings(films.count());
   AcrossPages across;
-  ReadAndCheckPages(root_folder, films, env, store, pages, findings, across);
-  CheckLeftOut(listing, films, env.collator, findings);
+  // The entries that are no film page are found, and the listing freed, while the pages are read.
+  RunTogether(
+      ThreadsOfRun(),
+      [&] { ReadAndCheckPages(root_folder, films, env, store, pages, findings, across); },
+      [&] {
+        CheckLeftOut(listing, films, env.collator, findings);
+        listing = {};
+      });
   CheckCapacities(across.directors.size(), across.genres.size(), findings);
+  // The pages are read: a run that took the lock meanwhile may have changed them.
+  LookAtSiteLock(root_folder, env, report);
   CheckLeftoverTemporaries(root_folder, env, report, findings);
   CheckAcrossPages(pages, across, films, findings);
 
   report.findings = findings.InOrder();
-  report.pages_with_findings = PagesWithFindings(report.findings);
+  report.pages_with_findings = findings.PagesWithFindings();
   return report;
 }
 

@@ -54,15 +54,20 @@ struct CheckReport {
   int page_count = 0;  // film pages read
   // Film pages with a finding (left-out, over-capacity, leftover-temporary: none).
   int pages_with_findings = 0;
-  bool read_without_lock = false;  // another run held the site's lock; the pages were read anyway
-  std::string lock_error;          // why the lock file could not be opened, when it could not
-  bool placing_pending = false;    // a run's placing was interrupted; the next run finishes it
+  // A writing run held the site's lock at the start or the end of the reading (or the lock
+  // file could not be opened): the pages may have changed while they were read.
+  bool read_without_lock = false;
+  std::string lock_error;        // why the lock file could not be opened, when it could not
+  bool placing_pending = false;  // a run's placing was interrupted; the next run finishes it
+  // Why the next run refuses the record of an interrupted placing that stands in the site (a
+  // damaged record, a link in its place), when it does.
+  std::string placing_refused;
 };
 
-// REQUIRES: `root_folder` is normalised (NormalizeRootFolder). Takes the site's lock only where
-// it can without waiting or writing. The scan fills `films` (the file names and titles), as
-// either command's scan does. Throws Error when the film folder is missing or cannot be listed,
-// or a page cannot be read.
+// REQUIRES: `root_folder` is normalised (NormalizeRootFolder). Never takes the site's lock nor
+// makes its file: only looks whether a writing run holds it, before and after the reading. The
+// scan fills `films` (the file names and titles), as either command's scan does. Throws Error
+// when the film folder is missing or cannot be listed, or a page cannot be read.
 CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const Env& env);
 
 }  // namespace orvandex

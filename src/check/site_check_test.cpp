@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalog/page_line.h"
@@ -16,6 +17,7 @@
 #include "store/placing_record.h"
 #include "test_support/faulty_file_system.h"
 #include "test_support/film_page.h"
+#include "test_support/held_file_system.h"
 #include "test_support/temp_folder.h"
 
 namespace orvandex {
@@ -24,6 +26,7 @@ namespace {
 using test_support::DirectorLine;
 using test_support::FaultyFileSystem;
 using test_support::GenreLine;
+using test_support::HeldFileSystem;
 using test_support::PageBytes;
 using test_support::QualityLine;
 using test_support::SecondTitleLine;
@@ -270,6 +273,11 @@ TEST_F(SiteCheckTest, LeftoverTemporaryFilesOfTheSiteAreCounted) {
   }
 }
 
+// A placing record of one page, the home page staged under a temporary name.
+const std::string kRecordOfAStagedHomePage =
+    "orvandex placing record 2\n1\nindex.html\t.orvandex-12-1-4711.tmp\t"
+    ".orvandex-12-1-4712.tmp\t5\t1f\nend\n";
+
 // While a run holds the lock its own temporary files have the form, and so do the staged pages
 // of an interrupted placing, which the next run puts in place: neither is counted then.
 TEST_F(SiteCheckTest, TemporaryFilesOfARunOrAPendingPlacingAreNoLeftovers) {
@@ -283,10 +291,53 @@ TEST_F(SiteCheckTest, TemporaryFilesOfARunOrAPendingPlacingAreNoLeftovers) {
     EXPECT_TRUE(report.read_without_lock);
     EXPECT_TRUE(report.findings.empty()) << Lines(report)[0];
   }
-  site_.Write(Utf8(kPlacingRecordName), "a placing begun and not finished");
+  site_.Write(Utf8(kPlacingRecordName), kRecordOfAStagedHomePage);
   const CheckReport report = Check();
   EXPECT_TRUE(report.placing_pending);
   EXPECT_TRUE(report.findings.empty()) << Lines(report)[0];
+}
+
+// The check says what the next run does with a placing record, as its recovery reads it: a
+// record it completes is pending; a damaged one it refuses, with the reason; and while a run
+// holds the lock, a record is that run's own placing under way, of which nothing is said.
+TEST_F(SiteCheckTest, APlacingRecordIsPendingOnlyWhenTheNextRunCompletesIt) {
+  struct Case {
+    const char* name;
+    std::string record;
+    bool run_holds_lock;
+    bool pending;
+    std::string refused;  // after the record's path
+  };
+  const Case cases[] = {
+      {"a complete record", kRecordOfAStagedHomePage, false, true, ""},
+      {"a damaged record", "a placing begun and not finished", false, false,
+       ": the record of an unfinished placing is damaged (no first line); move it away to use "
+       "the site"},
+      {"a record naming a file that no run places",
+       "orvandex placing record 2\n1\n../elsewhere.html\t.orvandex-12-1-4711.tmp\t"
+       ".orvandex-12-1-4712.tmp\t5\t1f\nend\n",
+       false, false,
+       ": the record of an unfinished placing is damaged (a line names a file that no run "
+       "places); move it away to use the site"},
+      {"a live run's record", kRecordOfAStagedHomePage, true, false, ""},
+  };
+  AddPage("a.html", {kClean[0], kClean[1], kClean[2], kClean[3], kClean[4]});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    site_.Write(Utf8(kPlacingRecordName), c.record);
+    SiteLock::Attempt run;
+    if (c.run_holds_lock) {
+      run = FileSystem::Default().TryLock(SiteLockPath(site_.root()), SiteLock::Mode::kCreate);
+      ASSERT_TRUE(run.lock);
+    }
+    const CheckReport report = Check();
+    EXPECT_EQ(report.read_without_lock, c.run_holds_lock);
+    EXPECT_EQ(report.placing_pending, c.pending);
+    EXPECT_EQ(report.placing_refused,
+              c.refused.empty()
+                  ? ""
+                  : Utf8(site_.root() + std::u16string(kPlacingRecordName)) + c.refused);
+  }
 }
 
 TEST_F(SiteCheckTest, EntriesThatAreNoFilmPagesAreLeftOut) {
@@ -519,6 +570,30 @@ TEST_F(SiteCheckTest, ReadsAnywayWhileARunHoldsTheLock) {
                                "a.html: no-director: no director line: the film is on no "
                                "director page",
                            }));
+}
+
+// The check takes no lock and makes no lock file: a run that starts while the check reads the
+// pages gets its lock, and the check, looking again once it has read them, says that a run was
+// using the site. A check on its own leaves no lock file behind.
+TEST_F(SiteCheckTest, ARunThatStartsDuringTheCheckGetsTheLockAndTheCheckSaysSo) {
+  AddPage("a.html", {kClean[0], kClean[1], kClean[2], kClean[3], kClean[4]});
+  EXPECT_FALSE(Check().read_without_lock);
+  EXPECT_FALSE(site_.Exists(".orvandex.lock"));
+
+  HeldFileSystem files;
+  files.HoldAt(FaultyFileSystem::Fault::kRead, u"a.html");
+  CheckReport report;
+  std::jthread check([&] { report = CheckOf(site_, files); });
+  ASSERT_TRUE(files.WaitUntilHeld(HeldFileSystem::kLongestHold));
+  SiteLock::Attempt run =
+      FileSystem::Default().TryLock(SiteLockPath(site_.root()), SiteLock::Mode::kCreate);
+  EXPECT_TRUE(run.lock);
+  files.Release();
+  check.join();
+  EXPECT_TRUE(report.read_without_lock);
+  EXPECT_EQ(report.lock_error, "");
+  run.lock.reset();
+  EXPECT_FALSE(site_.Exists(".orvandex.lock"));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ namespace orvandex {
 std::string TextReport(const CheckReport& report);
 
 // {"findings": [{"file", "kind", "detail"}...], "summary": {"pages", "findings",
-// "pages_with_findings", "read_without_lock"}}, in UTF-8, ended by "\n".
+// "pages_with_findings", "read_without_lock", "placing_pending"}}, in ASCII (every other
+// character as a JSON escape), ended by "\n".
 std::string JsonReport(const CheckReport& report);
 
 }  // namespace orvandex

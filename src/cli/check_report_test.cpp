@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/codec.h"
@@ -29,6 +30,23 @@ TEST(CheckReportTest, JsonReplacesWhatIsNoText) {
   report.findings.push_back({u"a\xD800.html", FindingKind::kLeftOut, u"a sub-folder"});
   const nlohmann::json parsed = nlohmann::json::parse(JsonReport(report));
   EXPECT_EQ(parsed["findings"][0]["file"], "a\xEF\xBF\xBD.html");
+}
+
+// Every character beyond ASCII is a JSON escape, one beyond the BMP a surrogate pair: the bytes
+// are the same in every code page of a console, and read back as the text.
+TEST(CheckReportTest, JsonIsAsciiWithEscapesForEveryOtherCharacter) {
+  CheckReport report;
+  report.findings.push_back({u"Кино.html", FindingKind::kSameTitle, u"as «Ё» \U0001F3AC"});
+  const std::string json = JsonReport(report);
+  EXPECT_TRUE(std::all_of(json.begin(), json.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+  })) << json;
+  EXPECT_NE(json.find(R"("file": "\u041a\u0438\u043d\u043e.html")"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("detail": "as \u00ab\u0401\u00bb \ud83c\udfac")"), std::string::npos)
+      << json;
+  const nlohmann::json parsed = nlohmann::json::parse(json);
+  EXPECT_EQ(parsed["findings"][0]["file"], "Кино.html");
+  EXPECT_EQ(parsed["findings"][0]["detail"], "as «Ё» \U0001F3AC");
 }
 
 // Three film pages, one of them with two findings, one with none, and a left-out entry: each
@@ -82,6 +100,26 @@ TEST(CheckReportTest, TextEscapesWhatCouldForgeALineOrReachTheTerminal) {
     EXPECT_EQ(nlohmann::json::parse(JsonReport(report))["findings"][0]["file"],
               nlohmann::json(Utf8(c.file)))
         << c.line;
+  }
+}
+
+// A character beyond the BMP is one character in UTF-8; half of a pair alone is no text and is
+// written as U+FFFD, also beside the escape of a byte that is no text.
+TEST(CheckReportTest, TextWritesAPairAsOneCharacterAndAHalfAloneAsAReplacement) {
+  const struct {
+    std::u16string detail;
+    const char* line;
+  } cases[] = {
+      {u"a \U0001F3AC b", "p.html: left-out: a \xF0\x9F\x8E\xAC b\n"},
+      {u"hi \xD83C lo \xDFFF x", "p.html: left-out: hi \xEF\xBF\xBD lo \xEF\xBF\xBD x\n"},
+      {std::u16string(u"h\xD83C") + StrayByteCharacter(0xE9),
+       "p.html: left-out: h\xEF\xBF\xBD\\xe9\n"},
+  };
+  for (const auto& c : cases) {
+    CheckReport report;
+    report.findings.push_back({u"p.html", FindingKind::kLeftOut, c.detail});
+    const std::string text = TextReport(report);
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.line);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/env.h"
 #include "platform/interrupt.h"
 #include "platform/paths.h"
+#include "platform/run_threads.h"
 #include "search/make_search_file.h"
 #include "site/make_indexes.h"
 
@@ -52,9 +53,13 @@ YieldFn ProgressOn(LinePrinter& printer) {
   };
 }
 
+// The quotes of a pasted path go before the path is made absolute, which would take them for
+// part of a relative name.
 std::u16string RootFolderOf(const std::string& argument, const orvandex::Collator& collator) {
-  return orvandex::NormalizeRootFolder(orvandex::AbsolutePath(orvandex::Utf16(argument)),
-                                       orvandex::NativePathForm(), collator);
+  const orvandex::PathForm form = orvandex::NativePathForm();
+  return orvandex::NormalizeRootFolder(
+      orvandex::AbsolutePath(orvandex::UnquotedRootFolder(orvandex::Utf16(argument), form)), form,
+      collator);
 }
 
 // The tables of a run, never freed: the end of the process gives their memory back at once,
@@ -74,11 +79,17 @@ void ReportFinishedPlacing(LinePrinter& printer, int pages) {
   printer.PrintOutput(line.str());
 }
 
+// The yield of a writing command: it stops at a request, shows the progress and notes what a
+// stop line tells.
+YieldFn WritingRunYield(LinePrinter& printer, orvandex::RunBeforeStop& before_stop) {
+  return orvandex::NotingRunBeforeStop(before_stop, orvandex::StopAtInterrupt(ProgressOn(printer)));
+}
+
 int RunMakeIndexes(LinePrinter& printer, const std::u16string& root_folder,
-                   const orvandex::Env& env) {
+                   const orvandex::Env& env, orvandex::RunBeforeStop& before_stop) {
   const orvandex::IndexSummary summary =
       orvandex::MakeIndexes(root_folder, RunCatalog(), env, orvandex::HomePageSettings(),
-                            orvandex::StopAtInterrupt(ProgressOn(printer)));
+                            WritingRunYield(printer, before_stop));
   ReportFinishedPlacing(printer, summary.finished_pages);
   std::ostringstream line;
   line << "Navigation of " << orvandex::Utf8(root_folder) << ": " << summary.page_count
@@ -91,9 +102,9 @@ int RunMakeIndexes(LinePrinter& printer, const std::u16string& root_folder,
 }
 
 int RunMakeSearchFile(LinePrinter& printer, const std::u16string& root_folder,
-                      const orvandex::Env& env) {
+                      const orvandex::Env& env, orvandex::RunBeforeStop& before_stop) {
   const orvandex::SearchFileSummary summary = orvandex::MakeSearchFile(
-      root_folder, RunCatalog(), env, orvandex::StopAtInterrupt(ProgressOn(printer)));
+      root_folder, RunCatalog(), env, WritingRunYield(printer, before_stop));
   ReportFinishedPlacing(printer, summary.finished_pages);
   std::ostringstream line;
   line << (summary.up_to_date ? "Already up to date: " : "Wrote ") << orvandex::Utf8(summary.path)
@@ -103,9 +114,19 @@ int RunMakeSearchFile(LinePrinter& printer, const std::u16string& root_folder,
   return orvandex::StatusAfterPlacing(printer);
 }
 
+// The report of a check, never freed either: the process ends once it is printed, and freeing
+// its findings one by one would only hold up that end.
+orvandex::CheckReport& RunReport() {
+  static orvandex::CheckReport& report = *new orvandex::CheckReport;
+  return report;
+}
+
 int RunCheck(LinePrinter& printer, const std::u16string& root_folder, const orvandex::Env& env,
              const CommandLine& line) {
-  const orvandex::CheckReport report = orvandex::CheckSite(root_folder, RunCatalog().films, env);
+  // One pool for the check and for writing its report.
+  const orvandex::RunThreads threads;
+  orvandex::CheckReport& report = RunReport();
+  report = orvandex::CheckSite(root_folder, RunCatalog().films, env);
   printer.PrintOutput(line.format == "json" ? orvandex::JsonReport(report)
                                             : orvandex::TextReport(report));
   return line.strict && !report.findings.empty() ? orvandex::kExitFindings : 0;
@@ -187,16 +208,22 @@ int RunCommand(const CommandLine& line, LinePrinter& printer) {
   // The writing commands stop where they can keep nothing, or finish their placing first; a
   // check writes nothing and ends at once.
   if (line.command != Command::kCheck) orvandex::CatchInterrupts();
-  const int status = orvandex::ExitStatusOf(printer, [&] {
-    // A word of the command line is taken byte for byte (bytes that are not UTF-8 included).
-    const std::u16string root_folder = RootFolderOf(line.root, env.collator);
-    switch (line.command) {
-      case Command::kMakeIndexes: return RunMakeIndexes(printer, root_folder, env);
-      case Command::kMakeSearchFile: return RunMakeSearchFile(printer, root_folder, env);
-      case Command::kCheck: break;
-    }
-    return RunCheck(printer, root_folder, env, line);
-  });
+  orvandex::RunBeforeStop before_stop;
+  const int status = orvandex::ExitStatusOf(
+      printer,
+      [&] {
+        // A word of the command line is taken byte for byte (bytes that are not UTF-8
+        // included).
+        const std::u16string root_folder = RootFolderOf(line.root, env.collator);
+        switch (line.command) {
+          case Command::kMakeIndexes: return RunMakeIndexes(printer, root_folder, env, before_stop);
+          case Command::kMakeSearchFile:
+            return RunMakeSearchFile(printer, root_folder, env, before_stop);
+          case Command::kCheck: break;
+        }
+        return RunCheck(printer, root_folder, env, line);
+      },
+      before_stop);
   printer.EndProgress();
   orvandex::InterruptHandled();
   return status;
