@@ -17,6 +17,8 @@ echo "== normal build"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+echo "== the links of the pages in headless Chromium"
+./scripts/test-links.sh build/default/orvandex-cli
 
 # Root reads and writes every file, so the tests of unreadable pages and of an index folder that
 # refuses writes skip themselves there; run the core's tests once more as an ordinary user when

@@ -15,6 +15,8 @@ packages=(
   # zip; the installer's tests answer its questions with xdotool, in Russian with a locale of
   # their own)
   help2man groff-base nsis lintian zip xdotool locales
+  # The links of the pages followed by a browser (scripts/test-links.sh)
+  chromium
 )
 
 missing=()

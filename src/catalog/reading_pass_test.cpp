@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,60 @@ TEST_F(ReadingPassTest, FieldTextBeyondTheBudgetStopsThePass) {
           << e.what();
     }
   }
+}
+
+// The run's message names the page whose fields took the most of the budget, whichever page's
+// charge passes it, and sends the user nowhere else.
+TEST_F(ReadingPassTest, FieldTextBeyondTheBudgetNamesThePageThatTookTheMost) {
+  constexpr size_t kMost = FieldTextBudget::kMostCharacters;
+  const std::map<std::string, size_t> charges = {
+      {"a.html", kMost / 4}, {"b.html", kMost / 2}, {"c.html", kMost / 2}};
+  for (const char* most : {"b.html", "c.html"}) {
+    SCOPED_TRACE(most);
+    try {
+      ReadFilmPagesInRowOrder(
+          FilmFolder(site_.root()), films_, Env::Default(), nullptr,
+          [&](int i, ReadableFile&, FieldTextBudget& budget) {
+            const std::string name = Utf8(films_.row(i).file_name);
+            budget.Charge(charges.at(name) + (name == most ? 1 : 0));
+          },
+          [](int) {});
+      ADD_FAILURE() << "the pages passed the budget";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                Utf8(FilmFolder(site_.root())) +
+                    ": the film pages give more than 8388608 characters of titles, directors and "
+                    "genres, far more than a catalogue of films does; the most of them, " +
+                    std::to_string(kMost / 2 + 1) + " characters, came from " + most +
+                    " (lines of a megabyte?)");
+    }
+  }
+}
+
+// A request to stop is answered inside a huge page, on the thread that reads it: the pass yields
+// after every few megabytes of the page, and a stop there comes back as RunCancelled from the
+// worker, with the page read no further.
+TEST_F(ReadingPassTest, StopInsideAPageEndsItsReading) {
+  site_.Write("files/b.html", std::string(3 * kBytesBetweenYields, 'x'));
+  std::atomic<size_t> read_of_b{0};
+  std::atomic<int> yields_inside{0};
+  EXPECT_THROW(ReadFilmPagesInRowOrder(
+                   FilmFolder(site_.root()), films_, Env::Default(),
+                   [&](const YieldPoint& point) {
+                     if (point.stage != YieldPoint::Stage::kInsidePage) return true;
+                     ++yields_inside;
+                     return point.done != 2;
+                   },
+                   [&](int i, ReadableFile& page, FieldTextBudget&) {
+                     char piece[64 * 1024];
+                     while (const size_t got = page.Read(piece, sizeof piece)) {
+                       if (i == 2) read_of_b += got;
+                     }
+                   },
+                   [](int) {}),
+               RunCancelled);
+  EXPECT_EQ(yields_inside, 1);
+  EXPECT_EQ(read_of_b, kBytesBetweenYields);
 }
 
 // A quality line copies the title that the page holds at that moment: a page of a long title

@@ -5,6 +5,9 @@ namespace orvandex {
 namespace {
 
 constexpr std::u16string_view kDefaultDriveRoot = u"C:\\";
+constexpr std::u16string_view kLongPathPrefix = u"\\\\?\\";
+constexpr char16_t kQuote = u'"';
+constexpr char16_t kBlank = u' ';
 
 // A network share, "\\server\share\site": the path syntax of Windows, so the two backslashes are
 // compared as the characters themselves.
@@ -38,9 +41,31 @@ std::u16string NormalizePosixRoot(std::u16string_view input) {
 
 }  // namespace
 
+// The quotes and blanks are path syntax, compared as the characters themselves.
+std::u16string UnquotedRootFolder(std::u16string_view text, PathForm form) {
+  if (form != PathForm::kWindows) return std::u16string(text);
+  const bool opened = !text.empty() && text.front() == kQuote;
+  if (opened) text.remove_prefix(1);
+  const size_t last = text.find_last_not_of(kBlank);
+  const bool closed = last != std::u16string_view::npos && text[last] == kQuote;
+  if (closed) text = text.substr(0, last);
+  if (!text.starts_with(kLongPathPrefix)) {
+    // npos + 1 is 0: a text of blanks only becomes empty.
+    text = text.substr(0, text.find_last_not_of(kBlank) + 1);
+  }
+  std::u16string path(text);
+  // A closing quote without an opening one is what the command line's rules leave of a quoted
+  // path that ends in "\": "D:\my site\" arrives as D:\my site", the quote in the place of the
+  // backslash, which is put back ("D:\" would otherwise name the current folder of drive D).
+  if (closed && !opened && !path.empty() && path.back() != u'\\' && path.back() != u'/') {
+    path += u'\\';
+  }
+  return path;
+}
+
 std::u16string NormalizeRootFolder(std::u16string_view text, PathForm form,
                                    const Collator& collator) {
-  return form == PathForm::kWindows ? NormalizeWindowsRoot(text, collator)
+  return form == PathForm::kWindows ? NormalizeWindowsRoot(UnquotedRootFolder(text, form), collator)
                                     : NormalizePosixRoot(text);
 }
 

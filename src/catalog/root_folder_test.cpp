@@ -43,7 +43,56 @@ TEST(NormalizeRootFolderTest, WindowsForm) {
                 {"D:\\Dorvetta\\index.html", "D:\\Dorvetta\\index.html\\"},
                 {"D:/", "D:\\"},
                 {"D:\\", "D:\\"},
+                // Explorer's "Copy as path", pasted with its quotes: the quotes go first, then
+                // the rules apply as to the path.
+                {"\"C:\\Users\\ksd\\My site\"", "C:\\Users\\ksd\\My site\\"},
+                {"\"D:\\\"", "D:\\"},
+                {"D:\"", "D:\\"},  // the command line's rest of "D:\"
+                {"\"\\\\server\\share\\site\"", "\\\\server\\share\\site\\"},
+                {"\"site\"", "C:\\"},  // still no drive
+                {"\"\"", "C:\\"},
+                {"D:\\Dorvetta  ", "D:\\Dorvetta\\"},
             });
+}
+
+TEST(UnquotedRootFolderTest, WindowsFormDropsTheQuotesAndTrailingBlanks) {
+  struct Case {
+    const char* input;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"D:\\my site", "D:\\my site"},
+      {"\"D:\\my site\"", "D:\\my site"},
+      {"\"D:\\my site\"  ", "D:\\my site"},  // blanks pasted behind the path
+      {"\"D:\\my site  \"", "D:\\my site"},  // the path's own trailing blanks
+      // What the command line's rules leave of "D:\my site\", "D:\" and "D:\my site \".
+      {"D:\\my site\"", "D:\\my site\\"},
+      {"D:\"", "D:\\"},
+      {"D:\\my site \"", "D:\\my site\\"},
+      {"D:/site/\"", "D:/site/"},
+      {"\"D:\\my site", "D:\\my site"},  // a paste that lost its closing quote
+      {"D:\\my site ", "D:\\my site"},
+      {" D:\\my site", " D:\\my site"},              // leading blanks stay: the rules judge them
+      {"\"D:\\\"my\"\\site\"", "D:\\\"my\"\\site"},  // only the ends
+      {"\"\"", ""},
+      {"\"", ""},
+      {"   ", ""},
+      {"", ""},
+      // The long-path form is taken as written: a folder there may end in a blank.
+      {"\\\\?\\D:\\site ", "\\\\?\\D:\\site "},
+      {"\"\\\\?\\D:\\site \" ", "\\\\?\\D:\\site "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8(UnquotedRootFolder(Utf16(c.input), PathForm::kWindows)), c.expected)
+        << "input [" << c.input << "]";
+  }
+}
+
+// On POSIX a double quote and a final blank are characters of a name like any other.
+TEST(UnquotedRootFolderTest, PosixFormKeepsTheText) {
+  for (const char* input : {"\"/srv/my site\"", "/srv/site\"", "/srv/site ", "\""}) {
+    EXPECT_EQ(Utf8(UnquotedRootFolder(Utf16(input), PathForm::kPosix)), input);
+  }
 }
 
 TEST(NormalizeRootFolderTest, PosixForm) {
@@ -56,6 +105,8 @@ TEST(NormalizeRootFolderTest, PosixForm) {
                                   {"/home/ksd/Dorvetta/", "/home/ksd/Dorvetta/"},
                                   {"/home/ksd/Dorvetta//", "/home/ksd/Dorvetta//"},
                                   {"/home/ksd/My Films\\", "/home/ksd/My Films\\/"},
+                                  {"/home/ksd/site ", "/home/ksd/site /"},
+                                  {"\"/home/ksd/site\"", "/"},
                               });
 }
 

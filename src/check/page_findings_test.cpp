@@ -68,7 +68,13 @@ TEST(PageFindingsTest, NamesThatTheLinksEscapeOrWindowsReserves) {
         "on Windows" +
             cannot_open}},
       {u"film.", {"reserved-name: the name ends in a dot, which Windows drops" + cannot_open}},
-      {u"film ", {"reserved-name: the name ends in a blank, which Windows drops" + cannot_open}},
+      // A browser trims a blank at the end of a link: the links escape the blanks at the ends.
+      {u"film ",
+       {"name-escaped: the links to the page write its name as \"film%20\"",
+        "reserved-name: the name ends in a blank, which Windows drops" + cannot_open}},
+      {u" film 2.html",
+       {"name-escaped: the links to the page write its name as \"%20film 2.html\""}},
+      {u"film 2.html", {}},
       {u"aux.#1.html",
        {"name-escaped: the links to the page write its name as \"aux.%231.html\"",
         "reserved-name: the part before the first dot, \"aux\", is the name of a device on "

@@ -169,8 +169,8 @@ TEST_F(CliTest, UnfinishedPlacingIsReportedByCheckAndFinishedByTheNextRun) {
   EXPECT_EQ(RunCli("check site", scratch_).out.find(pending), std::string::npos);
 }
 
-// A lock file that a killed run left and nobody holds: check takes the lock and reads, and, as
-// a run that writes nothing, leaves the file for the next writing run to take over.
+// A lock file that a killed run left and nobody holds: check finds no run in it and reads, and,
+// as a run that writes nothing, leaves the file for the next writing run to take over.
 TEST_F(CliTest, CheckLeavesALockFileThatNobodyHolds) {
   scratch_.Write("site/.orvandex.lock", "");
   const ProgramOutcome o = RunCli("check site", scratch_);

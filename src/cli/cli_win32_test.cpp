@@ -1,12 +1,16 @@
 // The command line on a Windows desk: pages that another program holds open for a moment or for
 // longer, film pages whose names the system's path rules would rewrite, every form of a root
-// folder, and the output's bytes where a shell reads them from a file or a pipe, or fails to.
+// folder (pasted in quotes too), and the output's bytes where a shell reads them from a file or a
+// pipe (its line ends and code page), or fails to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/codec.h"
@@ -179,6 +183,68 @@ TEST_F(CliWin32Test, EveryFormOfTheRootFolderWorksForEveryCommand) {
   }
 }
 
+// A root folder pasted with the quotes of Explorer's "Copy as path", what the command line's
+// rules leave of "...\my site\" (the last quote stays), and one with trailing blanks all name
+// the site; a quote can be part of no Windows name.
+TEST_F(CliWin32Test, QuotedOrPastedRootFolderNamesTheSite) {
+  scratch_.MakeFolder("my site/files");
+  scratch_.MakeFolder("my site/indexes");
+  scratch_.Write("my site/files/a.html", PageBytes({TitleLine(u"первый"), QualityLine(u"0")}));
+  const std::string folder = Utf8(scratch_.root()) + "my site";
+  const std::string arguments[] = {"\"" + folder + "\"", "\"" + folder + "\\\"", folder + "\"",
+                                   folder + "  ", "\"my site\""};
+  for (const std::string& argument : arguments) {
+    SCOPED_TRACE(argument);
+    std::filesystem::remove(scratch_.path() / "my site" / "search.txt");
+    ProgramOutcome o = Run({"make-search-file", argument});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "Wrote " + folder + "\\search.txt: 1 films listed of 1 film pages.\n");
+    o = Run({"make-indexes", argument});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.rfind("Navigation of " + folder + "\\: ", 0), 0u) << o.out;
+    o = Run({"check", argument});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("1 film page, "), std::string::npos) << o.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "search.txt"));
+}
+
+// Into a file, every line that the program writes, on either stream, ends with CR LF, as Windows
+// programs write text.
+TEST_F(CliWin32Test, RedirectedOutputEndsItsLinesWithCrLf) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string out_start;  // of the first line
+    std::string err_start;
+  };
+  const Case cases[] = {
+      {{"make-search-file", "site"}, "Wrote " + Site() + "search.txt: ", ""},
+      {{"check", "site"}, "a.html: no-director: ", ""},
+      {{"check", "site", "--format", "json"}, "{", ""},
+      {{"check", "missing"}, "", "orvandex-cli: "},
+      {{"--help"}, "Builds the navigation", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words.back());
+    {
+      ChildProcess run(ORVANDEX_CLI_PATH, c.words, scratch_.path(), kFixedDate,
+                       scratch_.path() / "out.txt", scratch_.path() / "err.txt");
+      run.Wait();
+    }
+    const std::pair<const char*, std::string> streams[] = {{"out.txt", c.out_start},
+                                                           {"err.txt", c.err_start}};
+    for (const auto& [file, start] : streams) {
+      const std::string bytes = scratch_.Read(file);
+      EXPECT_EQ(bytes.rfind(start, 0), 0u) << file << ": " << bytes;
+      if (start.empty()) continue;
+      EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << file;
+      for (size_t k = bytes.find('\n'); k != std::string::npos; k = bytes.find('\n', k + 1)) {
+        ASSERT_TRUE(k > 0 && bytes[k - 1] == '\r') << file << " at " << k << ": " << bytes;
+      }
+    }
+  }
+}
+
 // A console of the test's own, whose code page the programs it starts share.
 class OwnConsole {
  public:
@@ -234,6 +300,35 @@ TEST_F(CliWin32Test, RedirectedOutputIsInTheConsolesCodePage) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "Wrote " + Utf8(scratch_.root()) + c.folder +
                          "\\search.txt: 1 films listed of 1 film pages.\n");
+  }
+}
+
+// The JSON report is ASCII, every other character a "\uXXXX" escape: the same bytes under every
+// code page of the console, valid UTF-8 and lossless even where the code page lacks the
+// characters (437), while the text report follows the code page.
+TEST_F(CliWin32Test, JsonReportIsTheSameAsciiUnderEveryCodePage) {
+  scratch_.MakeFolder("Кино/files");
+  scratch_.Write("Кино/files/фильм.html", PageBytes({TitleLine(u"первый"), QualityLine(u"0")}));
+  OwnConsole console;
+  if (!console.made() || !SetConsoleOutputCP(CP_UTF8)) {
+    GTEST_SKIP() << "no console of the test's own (under Wine it needs an X display)";
+  }
+  for (const UINT code_page : {437u, 866u, 65001u}) {
+    SCOPED_TRACE(code_page);
+    ASSERT_TRUE(SetConsoleOutputCP(code_page)) << GetLastError();
+    {
+      ChildProcess run(ORVANDEX_CLI_PATH, {"check", "--format", "json", "Кино"}, scratch_.path(),
+                       kFixedDate, scratch_.path() / "out.txt", scratch_.path() / "err.txt");
+      EXPECT_EQ(run.Wait(), 0) << scratch_.Read("err.txt");
+    }
+    const std::string json = scratch_.Read("out.txt");
+    EXPECT_TRUE(std::all_of(json.begin(), json.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x80;
+    })) << json;
+    EXPECT_NE(json.find("\"file\": \"\\u0444\\u0438\\u043b\\u044c\\u043c.html\",\r\n"),
+              std::string::npos)
+        << json;
+    EXPECT_EQ(nlohmann::json::parse(json)["findings"][0]["file"], "фильм.html");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "frame/form_layout.h"
 #include "platform/codec.h"
 #include "platform/default_root_folder.h"
+#include "platform/paths.h"
 #include "test_support/film_page.h"
 #include "test_support/held_file_system.h"
 #include "test_support/site_folder.h"
@@ -245,6 +247,27 @@ TEST_F(CommandFrameTest, MakeSearchFileWritesTheSearchFileOfTheNormalisedRootFol
   EXPECT_EQ(view_.root_text, site.root());
   EXPECT_EQ(site.Read("search.txt"), PageBytes({u"Солярис; Solaris"}));
   EXPECT_TRUE(view_.errors.empty());
+}
+
+// Explorer's "Copy as path" gives the path in double quotes, which no Windows name holds: the
+// command runs on the site, and the box shows the root without them.
+TEST_F(CommandFrameTest, PastedRootFolderInQuotesIsTheSiteOnWindows) {
+  if (NativePathForm() != PathForm::kWindows) {
+    GTEST_SKIP() << "a double quote is a character of a name on POSIX";
+  }
+  TempFolder site;
+  MakeSite(site, {kSolaris});
+  const std::u16string folder = site.root().substr(0, site.root().size() - 1);
+  for (const std::u16string& pasted : {u"\"" + folder + u"\"", u"\"" + site.root() + u"\"",
+                                       u"\"" + folder + u"\"  ", folder + u"  "}) {
+    SCOPED_TRACE(Utf8(pasted));
+    std::filesystem::remove(site.path() / "search.txt");
+    view_.root_text = pasted;
+    frame_.MakeSearchFileClicked();
+    EXPECT_EQ(view_.root_text, site.root());
+    EXPECT_EQ(site.Read("search.txt"), PageBytes({u"Солярис; Solaris"}));
+    EXPECT_TRUE(view_.errors.empty());
+  }
 }
 
 TEST_F(CommandFrameTest, MakeIndexesWritesTheSiteIndexes) {

@@ -1,6 +1,7 @@
-// The command line's standard output and standard error: text given in UTF-8, shown as such on
-// a console and passed on byte for byte into a pipe or a file (on Windows, where the program has
-// a console, in that console's output code page, as the shell reading it expects).
+// The command line's standard output and standard error: text given in UTF-8 with "\n" line
+// ends, shown as such on a console and passed on byte for byte into a pipe or a file (on Windows
+// with CR LF line ends and, where the program has a console, in that console's output code page,
+// as the shell reading it expects).
 // Nothing is buffered: each text goes to the system whole before the call returns, so a failure
 // shows at the write that met it and nothing is left to flush at the end of the program.
 #pragma once

@@ -22,12 +22,25 @@ std::string InCodePage(std::string_view utf8, UINT code_page) {
   return bytes;
 }
 
-// On a console, as UTF-16 characters. Into a file or a pipe, in the console's output code page
-// when the program has a console: that is how the shell that started it reads the output of a
-// program (Windows PowerShell decodes it with [Console]::OutputEncoding, which follows that code
-// page, and cmd.exe shows a file that `type` prints in it), and `chcp 65001` makes it UTF-8.
-// Without a console (a program started detached, a service), as UTF-8. A program started without
-// the stream at all has nobody to read it: the text goes nowhere, as no failure.
+// `text` with every line ended by CR LF, as Windows programs write a text file: "type", Notepad
+// and the shells' readers take it so. A line that ends with CR LF already keeps it.
+std::string WithCrLf(std::string_view text) {
+  std::string lines;
+  lines.reserve(text.size() + text.size() / 16);
+  for (size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\n' && (k == 0 || text[k - 1] != '\r')) lines += '\r';
+    lines += text[k];
+  }
+  return lines;
+}
+
+// On a console, as UTF-16 characters. Into a file or a pipe, with CR LF line ends and in the
+// console's output code page when the program has a console: that is how the shell that started
+// it reads the output of a program (Windows PowerShell decodes it with [Console]::OutputEncoding,
+// which follows that code page, and cmd.exe shows a file that `type` prints in it), and `chcp
+// 65001` makes it UTF-8. Without a console (a program started detached, a service), as UTF-8. A
+// program started without the stream at all has nobody to read it: the text goes nowhere, as no
+// failure.
 void WriteTo(DWORD which, std::u16string_view name, std::string_view utf8) {
   const HANDLE handle = GetStdHandle(which);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
@@ -46,7 +59,7 @@ void WriteTo(DWORD which, std::u16string_view name, std::string_view utf8) {
     return;
   }
   const UINT code_page = GetConsoleOutputCP();  // 0 without a console
-  const std::string bytes = InCodePage(utf8, code_page == 0 ? CP_UTF8 : code_page);
+  const std::string bytes = InCodePage(WithCrLf(utf8), code_page == 0 ? CP_UTF8 : code_page);
   std::string_view rest = bytes;
   while (!rest.empty()) {
     DWORD written = 0;

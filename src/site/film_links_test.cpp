@@ -29,10 +29,11 @@ int HexValue(char16_t c) {
 }
 
 // What a browser makes of the value of an href attribute on its way to a file, as the bytes of
-// the path it asks for: character references are decoded, the fragment and the query are cut
-// off, a backslash is taken as "/", the characters are sent as UTF-8, and "%XX" escapes are
-// decoded.
+// the path it asks for: blanks at the end of the value are trimmed (it starts with "../files/"),
+// character references are decoded, the fragment and the query are cut off, a backslash is
+// taken as "/", the characters are sent as UTF-8, and "%XX" escapes are decoded.
 std::string FollowedPath(std::u16string_view href) {
+  href = href.substr(0, href.find_last_not_of(u' ') + 1);
   std::u16string value;
   for (size_t i = 0; i < href.size(); ++i) {
     if (href.substr(i).starts_with(u"&amp;")) {
@@ -71,8 +72,9 @@ TEST(FilmLinksTest, EveryLinkLeadsToItsFilmPage) {
       {"tom&jerry.html", false},   {"a&amp;b.html", false},  // looks like a character reference
       {"&#1071;.html", false},     {"Фильм № 5.html", false}, {"say \"hi\".html", true},
       {"what?.html", true},        {"tab\there.html", true},  {"line\nfeed.html", true},
-      {"back\\slash.html", true},   // a folder separator to a browser
-      {"caf\xE9 \xFF.html", true},  // bytes that are no UTF-8
+      {"back\\slash.html", true},                    // a folder separator to a browser
+      {"caf\xE9 \xFF.html", true},                   // bytes that are no UTF-8
+      {" film2.html", false},      {"film ", true},  // blanks at the ends
   };
   TestSite site;
   std::set<std::u16string> pages;

@@ -43,16 +43,38 @@ std::optional<unsigned char> PercentEscapedByte(char16_t c) {
 }
 
 constexpr std::u16string_view kAmpersand = u"&amp;";
+constexpr char16_t kBlank = u' ';
+
+constexpr std::optional<unsigned char> kBlankByte = static_cast<unsigned char>(kBlank);
+
+// A browser trims the blanks at the end of a link, which would then lead to another name: the
+// blanks at the end of a name, and alike those at its start, are written as "%20"; blanks inside
+// a name stay as they are. The inner part [first, last) is the name without its blanks at
+// either end.
+struct InnerPart {
+  size_t first;
+  size_t last;
+};
+
+InnerPart InnerPartOf(std::u16string_view file_name) {
+  const size_t first = file_name.find_first_not_of(kBlank);
+  if (first == std::u16string_view::npos) return {file_name.size(), file_name.size()};
+  return {first, file_name.find_last_not_of(kBlank) + 1};
+}
 
 }  // namespace
 
-// The characters and bytes above as "%" and the byte in two upper-case hex digits, "&" as
-// "&amp;" so that it never starts a character reference; every other character as it is.
+// The characters and bytes above, and the blanks at the ends of the name, as "%" and the byte
+// in two upper-case hex digits, "&" as "&amp;" so that it never starts a character reference;
+// every other character as it is.
 std::u16string FilmLinkTarget(std::u16string_view file_name) {
   std::u16string target;
   target.reserve(file_name.size());
-  for (char16_t c : file_name) {
-    if (const std::optional<unsigned char> byte = PercentEscapedByte(c)) {
+  const InnerPart inner = InnerPartOf(file_name);
+  for (size_t k = 0; k < file_name.size(); ++k) {
+    const char16_t c = file_name[k];
+    const bool end_blank = k < inner.first || k >= inner.last;
+    if (const std::optional<unsigned char> byte = end_blank ? kBlankByte : PercentEscapedByte(c)) {
       constexpr char16_t kHex[] = u"0123456789ABCDEF";
       target += u'%';
       target += kHex[*byte >> 4];
@@ -79,9 +101,10 @@ std::u16string ListPageHeading(std::u16string_view x, std::u16string_view headin
 }
 
 std::u16string FilmLink(std::u16string_view file_name, std::u16string_view title) {
-  const bool plain = std::none_of(file_name.begin(), file_name.end(), [](char16_t c) {
-    return PercentEscapedByte(c).has_value() || c == u'&';
-  });
+  const bool plain = !file_name.starts_with(kBlank) && !file_name.ends_with(kBlank) &&
+                     std::none_of(file_name.begin(), file_name.end(), [](char16_t c) {
+                       return PercentEscapedByte(c).has_value() || c == u'&';
+                     });
   if (plain) return Joined({kFilmLinkStart, file_name, kFilmLinkMiddle, title, kFilmLinkEnd});
   return Joined({kFilmLinkStart, FilmLinkTarget(file_name), kFilmLinkMiddle, title, kFilmLinkEnd});
 }

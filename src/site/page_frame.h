@@ -34,8 +34,9 @@ std::u16string ListPageHeading(std::u16string_view x, std::u16string_view headin
 // The line that names one film: a link to its page in the film folder, one folder up, with the
 // title as link text. In the link, the characters of the file name that would end it, start its
 // fragment or query, be read as an escape, a folder separator or a character reference (a
-// double quote, "#", "?", "%", "\", a control character, "&"), and the bytes of the name that
-// are no UTF-8, are escaped, so the link always leads to the page.
+// double quote, "#", "?", "%", "\", a control character, "&"), the blanks at the start and the
+// end of the name (which a browser trims from a link), and the bytes of the name that are no
+// UTF-8, are escaped, so the link always leads to the page.
 std::u16string FilmLink(std::u16string_view file_name, std::u16string_view title);
 
 // The file name as the link of FilmLink writes it, after "../files/".

@@ -60,6 +60,13 @@ TEST(PageFrameTest, FilmLinkEscapesWhatWouldMisleadTheBrowser) {
       {u"Солярис (1972) [DVD] + 'extra' ~ ;=,@$!.html",
        "Солярис (1972) [DVD] + 'extra' ~ ;=,@$!.html"},
       {u"€\u0098.html", "€\u0098.html"},
+      // A browser trims the blanks at the end of a link: those at either end of a name are
+      // escaped, those inside it stay.
+      {u"film ", "film%20"},
+      {u" film2.html", "%20film2.html"},
+      {u"  my  film.html  ", "%20%20my  film.html%20%20"},
+      {u"my film.html", "my film.html"},
+      {u" ", "%20"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Utf8(FilmLink(c.file_name, u"T")),

@@ -18,8 +18,8 @@ ProgramOutcome RunProgram(const std::filesystem::path& program,
     ChildProcess child(program, arguments, folder, environment, out, err);
     outcome.status = child.Wait();
   }
-  outcome.out = outputs.Read("stdout.txt");
-  outcome.err = outputs.Read("stderr.txt");
+  outcome.out = OutputText(outputs.Read("stdout.txt"));
+  outcome.err = OutputText(outputs.Read("stderr.txt"));
   return outcome;
 }
 

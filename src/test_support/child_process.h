@@ -52,11 +52,17 @@ class ChildProcess {
   Handle* handle_;
 };
 
+// What a program wrote, as text: its lines end with "\n" here, whichever line end it wrote (on
+// Windows it ends them with CR LF in a file or a pipe; a test of the line ends reads the files
+// of a ChildProcess itself).
 struct ProgramOutcome {
   int status = -1;
   std::string out;
   std::string err;
 };
+
+// The bytes of a program's output with the platform's line end read as "\n".
+std::string OutputText(std::string bytes);
 
 // Runs `program` to its end in `folder` and gives its exit status and output.
 ProgramOutcome RunProgram(const std::filesystem::path& program,

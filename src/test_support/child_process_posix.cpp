@@ -130,6 +130,8 @@ bool ChildProcess::WaitsInWriteToStandardError() const {
   return call && number == SYS_write && descriptor == "0x2";
 }
 
+std::string OutputText(std::string bytes) { return bytes; }
+
 int ChildProcess::Wait() {
   if (handle_->pid <= 0) return -1;
   if (!handle_->waited) {

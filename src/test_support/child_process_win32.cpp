@@ -128,6 +128,16 @@ bool ChildProcess::WaitsInWriteToStandardError() const {
   return false;
 }
 
+std::string OutputText(std::string bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (size_t k = 0; k < bytes.size(); ++k) {
+    if (bytes[k] == '\r' && k + 1 < bytes.size() && bytes[k + 1] == '\n') continue;
+    text += bytes[k];
+  }
+  return text;
+}
+
 int ChildProcess::Wait() {
   if (handle_->process == nullptr) return -1;
   if (!handle_->waited) {

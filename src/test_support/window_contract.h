@@ -15,6 +15,7 @@
 #include "frame/form_layout.h"
 #include "platform/codec.h"
 #include "platform/default_root_folder.h"
+#include "platform/paths.h"
 #include "test_support/film_page.h"
 #include "test_support/site_folder.h"
 #include "test_support/temp_folder.h"
@@ -152,6 +153,24 @@ TYPED_TEST_P(WindowContract, EachCommandButtonWritesTheSite) {
   EXPECT_EQ(window.Text(ControlId::kLabel5), u"Redy");
 }
 
+// A root pasted with the quotes of Explorer's "Copy as path" is the site: no Windows name holds
+// a double quote.
+TYPED_TEST_P(WindowContract, PastedRootFolderInQuotesIsTheSiteOnWindows) {
+  if (NativePathForm() != PathForm::kWindows) {
+    GTEST_SKIP() << "a double quote is a character of a name on POSIX";
+  }
+  WindowDriver& window = this->window_;
+  TempFolder site;
+  MakeSite(site, {window_contract::kSolaris});
+  std::u16string root = site.root();
+  root.pop_back();
+  window.SetText(ControlId::kText1, u"\"" + root + u"\"");
+  window.Click(ControlId::kCommand3);
+  EXPECT_EQ(site.Read("search.txt"), PageBytes({u"Солярис; Solaris"}));
+  EXPECT_EQ(window.Text(ControlId::kText1), site.root());
+  EXPECT_TRUE(window.Errors().empty());
+}
+
 TYPED_TEST_P(WindowContract, StatusShowsWaitDuringARun) {
   WindowDriver& window = this->window_;
   TempFolder site;
@@ -286,13 +305,16 @@ TYPED_TEST_P(WindowContract, SessionEndWaitsUntilTheRunHasEnded) {
   }
 }
 
-REGISTER_TYPED_TEST_SUITE_P(
-    WindowContract, WindowAndControlsStandWhereTheLayoutPutsThemWithTheirCaptions,
-    FocusStartsOnSelectAndTabFollowsTheFocusOrder,
-    TypingIntoTheProbeShowsTheWindows1251CodeOfTheFirstCharacter,
-    SelectPutsTheChosenFolderIntoTheBox, EachCommandButtonWritesTheSite, StatusShowsWaitDuringARun,
-    ClicksDuringARunAreIgnored, FailedCommandShowsItsMessageBox,
-    ClosingTheWindowAtTheStartOfARunStopsItAndKeepsNothing, WindowAnswersAtEachStageOfARun,
-    ClosingTheWindowDuringARunLetsItEndFirst, SessionEndWaitsUntilTheRunHasEnded);
+REGISTER_TYPED_TEST_SUITE_P(WindowContract,
+                            WindowAndControlsStandWhereTheLayoutPutsThemWithTheirCaptions,
+                            FocusStartsOnSelectAndTabFollowsTheFocusOrder,
+                            TypingIntoTheProbeShowsTheWindows1251CodeOfTheFirstCharacter,
+                            SelectPutsTheChosenFolderIntoTheBox, EachCommandButtonWritesTheSite,
+                            PastedRootFolderInQuotesIsTheSiteOnWindows, StatusShowsWaitDuringARun,
+                            ClicksDuringARunAreIgnored, FailedCommandShowsItsMessageBox,
+                            ClosingTheWindowAtTheStartOfARunStopsItAndKeepsNothing,
+                            WindowAnswersAtEachStageOfARun,
+                            ClosingTheWindowDuringARunLetsItEndFirst,
+                            SessionEndWaitsUntilTheRunHasEnded);
 
 }  // namespace orvandex::test_support
