@@ -174,6 +174,22 @@ struct DirCloser {
   ~DirCloser() { ::closedir(dir); }
 };
 
+// Calls on_entry(entry) for every entry of the listing `dir` of `folder`, "." and ".." but;
+// throws Error naming the folder when the listing cannot be read on.
+template <typename OnEntry>
+void ForEachEntry(DIR* dir, const std::u16string& folder, OnEntry&& on_entry) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      if (errno != 0) throw OsError(folder, errno);
+      return;
+    }
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") on_entry(*entry);
+  }
+}
+
 // Opens without waiting: a pipe or a device that no writer feeds would block a plain open.
 int OpenWithoutWaiting(const PosixPlace& at, int flags) { return OpenAt(at, flags | O_NONBLOCK); }
 
@@ -265,17 +281,9 @@ class PosixFileSystem : public FileSystem {
     DirCloser closer{dir};
 
     std::vector<Entry> entries;
-    for (;;) {
-      errno = 0;
-      const dirent* entry = ::readdir(dir);
-      if (entry == nullptr) {
-        if (errno != 0) throw OsError(folder, errno);
-        break;
-      }
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      entries.push_back({FromNativeBytes(name), KindOf(*entry, dir, folder)});
-    }
+    ForEachEntry(dir, folder, [&](const dirent& entry) {
+      entries.push_back({FromNativeBytes(entry.d_name), KindOf(entry, dir, folder)});
+    });
     SortInFolderOrder(entries);
     return entries;
   }
@@ -396,21 +404,15 @@ class PosixFileSystem : public FileSystem {
     }
     DirCloser closer{dir};
     std::vector<std::u16string> names;
-    for (;;) {
-      errno = 0;
-      const dirent* entry = ::readdir(dir);
-      if (entry == nullptr) {
-        if (errno != 0) throw OsError(folder, errno);
-        break;
-      }
-      const std::u16string name = FromNativeBytes(entry->d_name);
-      if (!name.starts_with(prefix) || !name.ends_with(suffix)) continue;
+    ForEachEntry(dir, folder, [&](const dirent& entry) {
+      std::u16string name = FromNativeBytes(entry.d_name);
+      if (!name.starts_with(prefix) || !name.ends_with(suffix)) return;
       struct stat st;
-      if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      if (::fstatat(::dirfd(dir), entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
           S_ISREG(st.st_mode)) {
-        names.push_back(name);
+        names.push_back(std::move(name));
       }
-    }
+    });
     return names;
   }
 
