@@ -243,12 +243,12 @@ in_language() {
 older_setup=$scratch/older/orvandex-0.0.1-win64-setup.exe
 uninstaller_win=$folder_win\\Uninstall.exe
 
-# window_of TITLE: the window named TITLE (the installer's own has a blank after it), waited for
-# up to 30 seconds.
+# window_of TITLE: the window named TITLE (the installer's own has a blank after it), once it is
+# shown, waited for up to 30 seconds.
 window_of() {
   local id
   for _ in $(seq 300); do
-    id=$(xdotool search --name "^$1 ?\$" 2>/dev/null | head -n 1 || true)
+    id=$(xdotool search --onlyvisible --name "^$1 ?\$" 2>/dev/null | head -n 1 || true)
     if [ -n "$id" ]; then
       echo "$id"
       return
@@ -285,9 +285,20 @@ answer() {
   pid=$!
   id=$(window_of "$title")
   save_screenshot "$id" "${shot:-}"
-  xdotool windowfocus --sync "$id"
+  focus "$id"
   xdotool key "$key"
   ended "$pid" "$*, answered with $key,"
+}
+# focus WINDOW: gives WINDOW the keyboard focus. A window that the X server does not show yet
+# refuses it (BadMatch), so it is asked again, for up to 10 seconds.
+focus() {
+  for _ in $(seq 100); do
+    if timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null; then
+      return
+    fi
+    sleep 0.1
+  done
+  fail "the window $1 did not take the keyboard focus"
 }
 # save_screenshot WINDOW [NAME]: with ORVANDEX_SCREENSHOTS, the window as FOLDER/NAME.png, once
 # it has had a moment to draw itself.
