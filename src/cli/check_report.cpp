@@ -42,23 +42,6 @@ char* PutControl(char16_t c, char* p) {
   return p;
 }
 
-// REQUIRES: c >= 0x80. Its UTF-8 bytes.
-char* PutUtf8Unit(char32_t c, char* p) {
-  if (c < 0x800) {
-    *p++ = static_cast<char>(0xC0 | (c >> 6));
-  } else {
-    if (c >= 0x10000) {
-      *p++ = static_cast<char>(0xF0 | (c >> 18));
-      *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    } else {
-      *p++ = static_cast<char>(0xE0 | (c >> 12));
-    }
-    *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  }
-  *p++ = static_cast<char>(0x80 | (c & 0x3F));
-  return p;
-}
-
 // A surrogate at text[k]: a pair (whose low half is no stray byte) in four bytes, a stray byte
 // as its escape, any other as U+FFFD. Moves k past what it wrote.
 char* PutSurrogate(std::u16string_view text, size_t& k, char* p) {
@@ -67,10 +50,9 @@ char* PutSurrogate(std::u16string_view text, size_t& k, char* p) {
   if (c < 0xDC00 && k + 1 < text.size() && text[k + 1] >= 0xDC00 && text[k + 1] < 0xE000 &&
       !StrayByteOf(text[k + 1])) {
     ++k;
-    return PutUtf8Unit(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[k] - 0xDC00),
-                       p);
+    return PutUtf8(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[k] - 0xDC00), p);
   }
-  return PutUtf8Unit(0xFFFD, p);
+  return PutUtf8(0xFFFD, p);
 }
 
 // Writes `text` for a line of the text report, with every control character and every byte
@@ -96,7 +78,7 @@ char* PutEscaped(std::u16string_view text, bool is_name, char* p) {
     } else if (c >= 0xD800 && c < 0xE000) {
       p = PutSurrogate(text, k, p);
     } else {
-      p = PutUtf8Unit(c, p);
+      p = PutUtf8(c, p);
     }
   }
   return p;

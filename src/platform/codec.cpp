@@ -72,6 +72,9 @@ void AppendUtf16(char32_t c, std::u16string& out) {
 }
 
 // Writes the UTF-8 form of `c` at `p`; returns the end of what it wrote (at most 4 bytes).
+
+}  // namespace
+
 char* PutUtf8(char32_t c, char* p) {
   if (c < 0x80) {
     *p++ = static_cast<char>(c);
@@ -90,8 +93,6 @@ char* PutUtf8(char32_t c, char* p) {
   }
   return p;
 }
-
-}  // namespace
 
 void AppendUtf8(char32_t c, std::string& out) {
   char bytes[4];

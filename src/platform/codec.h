@@ -37,5 +37,7 @@ std::string Utf8(std::u16string_view text);
 void AppendUtf8(std::u16string_view text, std::string& out);
 // Appends the UTF-8 form of one code point (a lone surrogate in its three-byte form).
 void AppendUtf8(char32_t c, std::string& out);
+// Writes the UTF-8 form of one code point at `p` (room for four bytes) and returns its end.
+char* PutUtf8(char32_t c, char* p);
 
 }  // namespace orvandex
