@@ -39,6 +39,16 @@ void PseudoTerminal::HoldOutput() { EXPECT_EQ(::tcflow(device_, TCOOFF), 0); }
 
 void PseudoTerminal::ResumeOutput() { EXPECT_EQ(::tcflow(device_, TCOON), 0); }
 
+void PseudoTerminal::Type(const std::string& keys) {
+  EXPECT_EQ(::write(controller_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+}
+
+bool PseudoTerminal::EchoesInput() const {
+  termios settings = {};
+  EXPECT_EQ(::tcgetattr(device_, &settings), 0);
+  return (settings.c_lflag & ECHO) != 0;
+}
+
 std::string PseudoTerminal::ReadAll() {
   // Once no program holds the device, the controller gives what was written and then EIO.
   if (device_ >= 0) ::close(device_);

@@ -23,6 +23,11 @@ class PseudoTerminal {
   void HoldOutput();
   void ResumeOutput();
 
+  // Types `keys` on the terminal's keyboard, as a person would.
+  void Type(const std::string& keys);
+  // True iff the terminal shows what is typed (its echo is on), as its program last set it.
+  bool EchoesInput() const;
+
   // Everything written to the terminal. REQUIRES: every program given the terminal has ended.
   // The terminal can then be read no more.
   std::string ReadAll();
