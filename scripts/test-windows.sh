@@ -39,6 +39,12 @@ cmake/wine-run.sh build/windows/src/win32/window_tests.exe \
   >/dev/null 2>&1 || true
 ctest --preset windows -j "$jobs"
 
+echo "== the Windows command line publishes to the loopback servers"
+# The Linux build's test of the publish command, run against orvandex-cli.exe: the servers are
+# Linux programs, which a test program under Wine cannot start.
+ORVANDEX_PUBLISH_CLI="$PWD/cmake/wine-run.sh $PWD/build/windows/orvandex-cli.exe" \
+  build/default/cli_tests --gtest_filter='*PublishCommand*' --gtest_brief=1
+
 echo "== the Windows and the Linux command line write the same bytes"
 for build in default windows; do
   mkdir -p "$scratch/$build"

@@ -1,6 +1,7 @@
 // orvandex-cli: the command line front end. It drives the same core commands as the window, for
 // scripts: "make-indexes" builds the site's navigation, "make-search-file" writes "search.txt",
-// and "check" reports what the navigation would leave out or show wrongly.
+// "check" reports what the navigation would leave out or show wrongly, and "publish" mirrors the
+// site to its folder on the web host.
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "cli/check_report.h"
 #include "cli/exit_status.h"
 #include "cli/line_printer.h"
+#include "cli/publish_command.h"
 #include "platform/codec.h"
 #include "platform/console.h"
 #include "platform/env.h"
@@ -33,11 +35,12 @@ constexpr int kProgressStep = 256;  // film pages read between two progress line
 
 // What the words of the command line ask for.
 struct CommandLine {
-  enum class Command { kMakeIndexes, kMakeSearchFile, kCheck };
+  enum class Command { kMakeIndexes, kMakeSearchFile, kCheck, kPublish };
   Command command = Command::kCheck;
   std::string root;  // empty: the current folder
   std::string format = "text";
   bool strict = false;
+  orvandex::PublishOptions publish;
 };
 
 // Shows how many film pages have been read, on the terminal line that rewrites itself.
@@ -142,12 +145,15 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
       "  1    an error, named on standard error: a missing folder, a page that cannot be read\n"
       "       or written, a site in use by another run (the site is left as it was, or, when\n"
       "       its pages were being put in place, the message says that the next run completes\n"
-      "       the placing); or a standard output that cannot be written (a full disk),\n"
-      "       after the command did its work\n"
-      "  2    a wrong command line\n"
+      "       the placing); publish: a host that cannot be reached, refuses the login or a\n"
+      "       file, or is not trusted (the host keeps its old manifest, and each of its files\n"
+      "       holds its old bytes or its new ones); or a standard output that cannot be\n"
+      "       written (a full disk), after the command did its work\n"
+      "  2    a wrong command line (publish: also ftp:// without --plain-ftp)\n"
       "  3    check --strict found something\n"
       "  130  make-indexes or make-search-file stopped by Ctrl-C (143 by SIGTERM, 129 by\n"
-      "       SIGHUP): before the placing nothing is kept; during it, it is finished first");
+      "       SIGHUP): before the placing nothing is kept; during it, it is finished first;\n"
+      "       publish stopped so: the host keeps its old manifest, as after an error");
   app.require_subcommand(1);
   const char* const root_help = "the site's root folder (default: the current folder)";
 
@@ -176,6 +182,19 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
       ->check(CLI::IsMember({"text", "json"}));
   check->add_flag("--strict", line.strict, "exit with status 3 when there are findings");
   check->callback([&line] { line.command = Command::kCheck; });
+
+  auto* publish = app.add_subcommand(
+      "publish",
+      "Mirrors ROOT to its folder on the web host over FTP with TLS or SFTP: sends the files "
+      "whose bytes differ from the host's manifest (.orvandex-published), each under a "
+      "temporary name and then renamed over its target, film pages and other files first, "
+      "then indexes/, then index.html and search.txt; deletes the files gone from ROOT last, "
+      "and writes the new manifest at the end. The password comes from ORVANDEX_PASSWORD, "
+      "else the system's credential store, else a prompt on the terminal. After a publish "
+      "with --to, the target and its trust options are remembered for ROOT.");
+  publish->add_option("ROOT", line.root, root_help);
+  orvandex::AddPublishOptions(*publish, line.publish);
+  publish->callback([&line] { line.command = Command::kPublish; });
 }
 
 // Parses the words of the command line into `app`. Returns the exit status when the program
@@ -219,6 +238,8 @@ int RunCommand(const CommandLine& line, LinePrinter& printer) {
           case Command::kMakeIndexes: return RunMakeIndexes(printer, root_folder, env, before_stop);
           case Command::kMakeSearchFile:
             return RunMakeSearchFile(printer, root_folder, env, before_stop);
+          case Command::kPublish:
+            return orvandex::RunPublish(printer, root_folder, env, line.publish);
           case Command::kCheck: break;
         }
         return RunCheck(printer, root_folder, env, line);
@@ -236,7 +257,7 @@ int main(int argc, char** argv) {
   CommandLine line;
   CLI::App app{
       "Builds the navigation and the search file of a film-catalogue site from its film "
-      "pages.",
+      "pages, and publishes the site to its web host.",
       "orvandex-cli"};
   DefineCommandLine(app, line);
   if (const std::optional<int> status = ParseCommandLine(app, argc, argv, printer)) {

@@ -1,0 +1,182 @@
+#include "publish/manifest.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/error.h"
+
+namespace orvandex {
+
+namespace {
+
+constexpr std::string_view kFirstLine = "orvandex published 1";
+constexpr std::string_view kNotAManifest = " is not a manifest this program reads: ";
+// Every name of the program's own files begins so; a publish never sends one.
+constexpr std::string_view kOwnFileStart = ".orvandex";
+constexpr size_t kHashDigits = 64;
+
+// A byte that a path in the manifest holds encoded ("%XX"): the space and every byte below it,
+// which would end or break the line, the "%" itself and DEL.
+bool EncodedByte(unsigned char byte) { return byte <= 0x20 || byte == '%' || byte == 0x7F; }
+
+void AppendEncodedPath(std::string_view path, std::string& out) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (EncodedByte(byte)) {
+      out += '%';
+      out += kDigits[byte >> 4];
+      out += kDigits[byte & 0x0F];
+    } else {
+      out += c;
+    }
+  }
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// True iff `path` is one that a publish sends: parts between single "/", none empty, "." or
+// "..", none of the program's own. A manifest is input from the host: a line that named
+// "../x" would have a publish delete a file out of its folder.
+bool PublishablePath(std::string_view path) {
+  size_t start = 0;
+  while (true) {
+    const size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == ".." || part.starts_with(kOwnFileStart)) {
+      return false;
+    }
+    if (end == path.size()) return true;
+    start = end + 1;
+  }
+}
+
+class ManifestReader {
+ public:
+  ManifestReader(std::string_view text, const std::string& name) : text_(text), name_(name) {}
+
+  Manifest Read() {
+    std::string_view line;
+    if (!NextLine(line) || line != kFirstLine) {
+      Fail("its first line is not \"" + std::string(kFirstLine) + "\"");
+    }
+    Manifest manifest;
+    while (NextLine(line)) {
+      std::string path = ReadLine(line);
+      if (!manifest.empty() && path <= manifest.rbegin()->first) {
+        LineFails(path == manifest.rbegin()->first ? "a path listed a second time"
+                                                   : "out of path order");
+      }
+      manifest.emplace_hint(manifest.end(), std::move(path), file_);
+    }
+    return manifest;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw Error(name_ + ": " + std::string(kManifestName) + std::string(kNotAManifest) + what);
+  }
+
+  [[noreturn]] void LineFails(const std::string& what) const {
+    Fail("line " + std::to_string(line_number_) + ": " + what);
+  }
+
+  // The next line without its "\n"; false at the end of the text. A last line without its "\n"
+  // is a text cut short.
+  bool NextLine(std::string_view& line) {
+    if (at_ == text_.size()) return false;
+    const size_t end = text_.find('\n', at_);
+    ++line_number_;
+    if (end == std::string_view::npos) LineFails("the line has no end (the text is cut short)");
+    line = text_.substr(at_, end - at_);
+    at_ = end + 1;
+    return true;
+  }
+
+  // Reads "<hash> <size> <path>" into file_ and returns the decoded path.
+  std::string ReadLine(std::string_view line) {
+    const size_t hash_end = line.find(' ');
+    const std::string_view hash = line.substr(0, hash_end);
+    if (hash.size() != kHashDigits || !std::all_of(hash.begin(), hash.end(), [](char c) {
+          return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        })) {
+      LineFails("no SHA-256 of 64 lower-case hexadecimal digits");
+    }
+    if (hash_end == std::string_view::npos) LineFails("no size");
+    const size_t size_end = line.find(' ', hash_end + 1);
+    file_.sha256 = std::string(hash);
+    file_.size = ReadSize(line.substr(hash_end + 1, size_end - hash_end - 1));
+    if (size_end == std::string_view::npos) LineFails("no path");
+    return DecodedPath(line.substr(size_end + 1));
+  }
+
+  uint64_t ReadSize(std::string_view digits) const {
+    const bool canonical =
+        !digits.empty() && (digits.size() == 1 || digits.front() != '0') &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!canonical) LineFails("the size is no decimal number");
+    uint64_t size = 0;
+    for (char c : digits) {
+      const uint64_t digit = static_cast<uint64_t>(c - '0');
+      if (size > (std::numeric_limits<uint64_t>::max() - digit) / 10) {
+        LineFails("the size is larger than any file's");
+      }
+      size = size * 10 + digit;
+    }
+    return size;
+  }
+
+  std::string DecodedPath(std::string_view encoded) const {
+    std::string path;
+    for (size_t k = 0; k < encoded.size(); ++k) {
+      const auto byte = static_cast<unsigned char>(encoded[k]);
+      if (byte != '%') {
+        if (EncodedByte(byte)) LineFails("a byte in the path that should have been encoded");
+        path += encoded[k];
+        continue;
+      }
+      const int high = k + 1 < encoded.size() ? HexValue(encoded[k + 1]) : -1;
+      const int low = k + 2 < encoded.size() ? HexValue(encoded[k + 2]) : -1;
+      if (high < 0 || low < 0 || (high == 0 && low == 0)) {
+        LineFails("a \"%\" in the path without the two hexadecimal digits of a byte");
+      }
+      path += static_cast<char>(high * 16 + low);
+      k += 2;
+    }
+    if (!PublishablePath(path)) LineFails("a path that names no file a publish sends");
+    return path;
+  }
+
+  std::string_view text_;
+  const std::string& name_;
+  size_t at_ = 0;
+  int line_number_ = 0;
+  PublishedFile file_;
+};
+
+}  // namespace
+
+std::string FormatManifest(const Manifest& manifest) {
+  std::string text(kFirstLine);
+  text += '\n';
+  for (const auto& [path, file] : manifest) {
+    text += file.sha256;
+    text += ' ';
+    text += std::to_string(file.size);
+    text += ' ';
+    AppendEncodedPath(path, text);
+    text += '\n';
+  }
+  return text;
+}
+
+Manifest ParseManifest(std::string_view text, const std::string& name) {
+  return ManifestReader(text, name).Read();
+}
+
+}  // namespace orvandex

@@ -1,0 +1,175 @@
+#include "publish/site_settings.h"
+
+#include <memory>
+
+#include "platform/codec.h"
+#include "platform/error.h"
+#include "platform/paths.h"
+#include "store/sha256.h"
+#include "store/temp_file.h"
+#include "store/temp_file_name.h"
+
+namespace orvandex {
+
+namespace {
+
+// A site's settings file in the settings folder: the prefix, digits of the root, the suffix.
+constexpr std::u16string_view kSettingsPrefix = u"publish-";
+constexpr std::u16string_view kSettingsSuffix = u".conf";
+// Digits of the root's SHA-256 in the settings file's name: enough that two sites of one user
+// never meet, and the root line tells them apart if they did.
+constexpr size_t kNameDigits = 16;
+// A settings file is a few lines; anything much longer is no settings file of this program.
+constexpr size_t kMostSettingsBytes = 64 * 1024;
+
+constexpr std::string_view kRootKey = "root";
+constexpr std::string_view kUrlKey = "url";
+constexpr std::string_view kCaFileKey = "ca-file";
+constexpr std::string_view kKnownHostsKey = "known-hosts";
+constexpr std::string_view kIdentityKey = "identity";
+constexpr std::string_view kPinKey = "pin";
+
+// A path as the settings keep it: UTF-8, and a byte of a POSIX name that is no UTF-8 as that
+// byte again, so that Utf16 of the text names the same file.
+std::string KeptText(std::u16string_view text) {
+  std::string bytes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (const std::optional<unsigned char> stray = StrayByteOf(text[i])) {
+      bytes += static_cast<char>(*stray);
+      continue;
+    }
+    AppendUtf8(c, bytes);
+  }
+  return bytes;
+}
+
+std::u16string SettingsPath(const std::u16string& settings_folder,
+                            const std::u16string& root_folder) {
+  const std::string digest = HexOf(Sha256Of(KeptText(root_folder)));
+  return settings_folder + std::u16string(kSettingsPrefix) + Utf16(digest.substr(0, kNameDigits)) +
+         std::u16string(kSettingsSuffix);
+}
+
+std::optional<std::string> ReadSmallFile(const std::u16string& path, FileSystem& files) {
+  try {
+    if (!files.Exists(path)) return std::nullopt;
+    std::unique_ptr<ReadableFile> file = files.OpenForReading(path);
+    std::string text;
+    char buffer[4096];
+    while (const size_t got = file->Read(buffer, sizeof buffer)) {
+      text.append(buffer, got);
+      if (text.size() > kMostSettingsBytes) return std::nullopt;
+    }
+    return text;
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+// Takes one "key value" line into `settings`; false for a line that no settings file holds.
+bool TakeLine(std::string_view key, std::string_view value, PublishSettings& settings,
+              bool& has_url) {
+  const auto take_once = [&](std::u16string& field) {
+    if (!field.empty()) return false;
+    field = Utf16(value);
+    return true;
+  };
+  if (key == kUrlKey) {
+    if (has_url) return false;
+    settings.url = std::string(value);
+    has_url = true;
+    return true;
+  }
+  if (key == kCaFileKey) return take_once(settings.ca_file);
+  if (key == kKnownHostsKey) return take_once(settings.known_hosts);
+  if (key == kIdentityKey) return take_once(settings.identity);
+  if (key == kPinKey) {
+    settings.pins.emplace_back(value);
+    return true;
+  }
+  return false;
+}
+
+std::optional<PublishSettings> ParseSettings(std::string_view text, const std::string& root) {
+  PublishSettings settings;
+  bool has_root = false;
+  bool has_url = false;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) return std::nullopt;  // cut short
+    const std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    const size_t space = line.find(' ');
+    if (space == std::string_view::npos || space + 1 == line.size()) return std::nullopt;
+    const std::string_view key = line.substr(0, space);
+    const std::string_view value = line.substr(space + 1);
+    if (key == kRootKey) {
+      // Another site's settings under a name that happens to be this one's.
+      if (has_root || value != root) return std::nullopt;
+      has_root = true;
+    } else if (!TakeLine(key, value, settings, has_url)) {
+      return std::nullopt;
+    }
+  }
+  if (!has_root || !has_url) return std::nullopt;
+  return settings;
+}
+
+void AppendLine(std::string_view key, const std::string& value, const std::u16string& path,
+                std::string& text) {
+  if (value.empty()) return;
+  if (value.find_first_of("\r\n") != std::string::npos) {
+    throw Error(Utf8(path) + ": the " + std::string(key) +
+                " holds a line break, which a line of the settings cannot keep");
+  }
+  text += std::string(key) + " " + value + "\n";
+}
+
+}  // namespace
+
+std::optional<PublishSettings> ReadPublishSettings(const std::u16string& settings_folder,
+                                                   const std::u16string& root_folder,
+                                                   FileSystem& files) {
+  const std::optional<std::string> text =
+      ReadSmallFile(SettingsPath(settings_folder, root_folder), files);
+  if (!text) return std::nullopt;
+  return ParseSettings(*text, KeptText(root_folder));
+}
+
+void WritePublishSettings(const std::u16string& settings_folder, const std::u16string& root_folder,
+                          const PublishSettings& settings, FileSystem& files) {
+  const std::u16string path = SettingsPath(settings_folder, root_folder);
+  std::string text;
+  AppendLine(kRootKey, KeptText(root_folder), path, text);
+  AppendLine(kUrlKey, settings.url, path, text);
+  AppendLine(kCaFileKey, KeptText(settings.ca_file), path, text);
+  AppendLine(kKnownHostsKey, KeptText(settings.known_hosts), path, text);
+  AppendLine(kIdentityKey, KeptText(settings.identity), path, text);
+  for (const std::string& pin : settings.pins) AppendLine(kPinKey, pin, path, text);
+
+  // The settings appear whole or not at all: written beside their place and renamed over it.
+  std::u16string temp;
+  std::unique_ptr<WritableFile> file = CreateTempBeside(files, path, &temp);
+  try {
+    file->Append(text);
+    file->Sync();
+    file->Close();
+    std::u16string old_settings;
+    if (files.PutInPlace(temp, path, BackupPathOf(temp), &old_settings) ==
+        FileSystem::Placed::kKeptAside) {
+      files.TryRemove(old_settings);
+    }
+  } catch (...) {
+    file.reset();
+    files.TryRemove(temp);
+    throw;
+  }
+}
+
+}  // namespace orvandex
