@@ -12,7 +12,8 @@
 # a tmpfs such as /dev/shm/orvandex-bench measures the program rather than the disk, which on a
 # file system mounted with "discard" spends seconds freeing the blocks of replaced files),
 # BENCH_ONLY=check (only make-search-file and check on 50,000 films, and their ratio: a minute
-# instead of several).
+# instead of several), BENCH_ONLY=publish (only a publish with nothing to send against a loopback
+# pure-ftpd: bench/publish_benchmark.sh).
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -35,7 +36,14 @@ fail() {
   exit 1
 }
 
-[[ -z $only || $only == check ]] || fail "BENCH_ONLY is \"check\" or empty, not \"$only\""
+[[ -z $only || $only == check || $only == publish ]] ||
+  fail "BENCH_ONLY is \"check\", \"publish\" or empty, not \"$only\""
+# The publish benchmark starts a server of its own: it runs only when asked for.
+if [[ $only == publish ]]; then
+  publish_args=("$build")
+  ((check)) && publish_args=(--check "$build")
+  exec "$repo/bench/publish_benchmark.sh" "${publish_args[@]}"
+fi
 [[ -d $build ]] || fail "no build folder $build (build the default preset first)"
 build=$(cd "$build" && pwd)
 cli=$build/orvandex-cli
