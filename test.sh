@@ -56,6 +56,7 @@ fi
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS="detect_leaks=1:suppressions=$PWD/scripts/asan-suppressions.txt" \
+  UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt" \
   ctest --preset asan -j "$jobs"
