@@ -3,7 +3,10 @@
 // servers' disks and pure-ftpd's transfer log. The program under test is this build's, or the
 // command line in ORVANDEX_PUBLISH_CLI (words split on spaces), so that the Windows build can
 // publish to the same servers under Wine.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,10 +110,10 @@ const char* ProtocolName(Protocol protocol) {
 
 // The host, or null when its server cannot run here (the test is then skipped) or did not
 // start (the test has then failed).
-std::unique_ptr<TestHost> StartHost(Protocol protocol) {
+std::unique_ptr<TestHost> StartHost(Protocol protocol, FtpServer::Options ftp_options = {}) {
   auto host = std::make_unique<TestHost>();
   if (protocol == Protocol::kFtpes) {
-    host->ftp = FtpServer::Start();
+    host->ftp = FtpServer::Start(ftp_options);
     if (!host->ftp) return nullptr;
     host->url = host->ftp->Url("");
     host->trust = {"--ca-file", CliPath(host->ftp->ca_file())};
@@ -702,6 +705,180 @@ TEST_P(PublishCommandTest, UntrustedHostIsRefusedWithItsFingerprint) {
   const ProgramOutcome trusted = publisher.Run(ToArguments(site, *host), host->password);
   EXPECT_EQ(trusted.status, 0) << trusted.err;
   EXPECT_EQ(Files(host->disk), Files(site.path()));
+}
+
+// A port on loopback that refuses every connection: bound, so that nothing else takes it
+// meanwhile, and never listening.
+class ClosedPort {
+ public:
+  ClosedPort() {
+    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      ADD_FAILURE() << "no free port on 127.0.0.1";
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ClosedPort(const ClosedPort&) = delete;
+  ClosedPort& operator=(const ClosedPort&) = delete;
+  ~ClosedPort() {
+    if (socket_ >= 0) ::close(socket_);
+  }
+  int port() const { return port_; }
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+};
+
+// pure-ftpd's record of what the user's quota has used, in the user's folder.
+constexpr const char* kQuotaRecord = ".ftpquota";
+
+// The site's files on the host's disk: what Files() gives, without the server's quota record.
+std::map<std::string, std::string> SiteFilesOnHost(const TestHost& host) {
+  auto files = Files(host.disk);
+  files.erase(kQuotaRecord);
+  return files;
+}
+
+// A failure that a user meets, made by the real server: the site and the host before the
+// publish that fails, and what its one line on standard error says after "<host>: ".
+struct HostFailureCase {
+  const char* name;
+  FtpServer::Options server;
+  bool first_publish;  // a good publish before the one that fails
+  bool closed_port;    // the failing publish goes to a closed port instead of the server
+  std::function<void(const TempFolder& site, const TestHost& host)> change;
+  const char* file;  // the file the line names, or "" for a failure of the whole host
+  // What happened, in the line's words; either of two where the server's timing decides how
+  // the program learns it.
+  std::vector<std::string> reasons;
+  bool logs_in;  // the password is sent (behind TLS) before the failure
+};
+
+// Each failure ends the publish with status 1 and one line on standard error naming the host and
+// the file. The host keeps its old manifest, and every file under its final name holds its old
+// bytes or its new ones; a --verbose trace of the same publish shows the password only masked,
+// and not even masked where the server offers no TLS.
+TEST(PublishCommandErrorsTest, EachFailureIsOneLineAndLeavesTheHostOldOrNew) {
+  FtpServer::Options no_tls;
+  no_tls.offer_tls = false;
+  FtpServer::Options no_dot_files;
+  no_dot_files.forbid_dot_files = true;
+  FtpServer::Options small_quota;
+  small_quota.quota_bytes = 64 << 10;  // the site takes a few kilobytes of it
+  const HostFailureCase cases[] = {
+      {"ftpes:// to a server that offers no TLS",
+       no_tls,
+       false,
+       false,
+       [](const TempFolder&, const TestHost&) {},
+       "",
+       {"the server does not offer TLS (AUTH TLS)"},
+       false},
+      {"a refused connection",
+       {},
+       true,
+       true,
+       [](const TempFolder& site, const TestHost&) {
+         site.Write("files/a.html", Page(u"первый, исправленный", u"0"));
+       },
+       "",
+       {"connection refused"},
+       false},
+      {"a folder that the server's user may not write",
+       {},
+       true,
+       false,
+       [](const TempFolder& site, const TestHost& host) {
+         site.Write("files/a.html", Page(u"первый, исправленный", u"0"));
+         site.Write("styles/site.css", "body { margin: 1em }\n");
+         const fs::path styles = host.disk / "styles";
+         ASSERT_EQ(::chown(styles.c_str(), 0, 0), 0);
+         ASSERT_EQ(::chmod(styles.c_str(), 0755), 0);
+       },
+       "styles/site.css",
+       {"permission denied (553)"},
+       true},
+      // Once the quota is reached the server answers 552 and closes the data connection: its
+      // answer is read when the whole file was written before the close, else the write fails.
+      {"a full disk: the user's quota",
+       small_quota,
+       true,
+       false,
+       [](const TempFolder& site, const TestHost&) {
+         site.Write("files/a.html", Page(u"первый, исправленный", u"0"));
+         site.Write("pictures/poster.jpg", std::string(1 << 20, 'p'));
+       },
+       "pictures/poster.jpg",
+       {"the host's disk is full",
+        "the transfer was broken off, as a host does when its disk is full or a quota is reached"},
+       true},
+      {"a host that refuses names beginning with a dot",
+       no_dot_files,
+       false,
+       false,
+       [](const TempFolder&, const TestHost&) {},
+       kMarker,
+       {"the host refuses the name (553)"},
+       true},
+  };
+  for (const HostFailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto host = StartHost(Protocol::kFtpes, c.server);
+    if (!host) return;
+    TempFolder site;
+    MakePublishSite(site);
+    Publisher publisher;
+    if (c.first_publish) {
+      const ProgramOutcome first = publisher.Run(ToArguments(site, *host), host->password);
+      ASSERT_EQ(first.status, 0) << first.err;
+    }
+    c.change(site, *host);
+    const std::string old_manifest = c.first_publish ? ReadFile(host->disk / kManifest) : "";
+    const auto old_files = SiteFilesOnHost(*host);
+    const auto new_files = Files(site.path());
+    ClosedPort closed;
+    if (c.closed_port) {
+      host->url =
+          "ftpes://" + host->ftp->user() + "@localhost:" + std::to_string(closed.port()) + "/";
+      host->name = "localhost:" + std::to_string(closed.port());
+    }
+    std::set<std::string> lines;
+    for (const std::string& reason : c.reasons) {
+      lines.insert("orvandex-cli: " + host->name + ": " +
+                   (*c.file ? std::string(c.file) + ": " : "") + reason + "\n");
+    }
+
+    const ProgramOutcome o = publisher.Run(ToArguments(site, *host), host->password);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(lines.count(o.err), 1u) << o.err;
+    const ProgramOutcome traced =
+        publisher.Run(ToArguments(site, *host, {"--verbose"}), host->password);
+    EXPECT_EQ(traced.status, 1);
+    EXPECT_EQ(lines.count(LastLine(traced.err) + "\n"), 1u) << traced.err;
+    EXPECT_EQ(traced.err.find(host->password), std::string::npos);
+    EXPECT_EQ(traced.err.find("PASS ****") != std::string::npos, c.logs_in) << traced.err;
+    if (!c.logs_in) {
+      EXPECT_EQ(traced.err.find("PASS"), std::string::npos) << traced.err;
+    }
+
+    if (c.first_publish) {
+      EXPECT_EQ(ReadFile(host->disk / kManifest), old_manifest);
+    } else {
+      EXPECT_FALSE(fs::exists(host->disk / kManifest));
+    }
+    for (const auto& [path, bytes] : SiteFilesOnHost(*host)) {
+      const bool old_bytes = old_files.count(path) != 0 && old_files.at(path) == bytes;
+      const bool new_bytes = new_files.count(path) != 0 && new_files.at(path) == bytes;
+      EXPECT_TRUE(old_bytes || new_bytes) << path;
+    }
+  }
 }
 
 }  // namespace

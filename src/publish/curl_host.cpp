@@ -62,6 +62,8 @@ constexpr long kFtpFileUnavailable = 550;
 constexpr long kFtpNameNotAllowed = 553;
 constexpr long kFtpNoSpace = 452;
 constexpr long kFtpStorageExceeded = 552;
+constexpr std::string_view kFtpStoreBrokenOff =
+    "the transfer was broken off, as a host does when its disk is full or a quota is reached";
 // The answers to STAT that carry a listing: of a file or folder, or the system's status.
 constexpr long kFtpFileStatus = 213;
 constexpr long kFtpSystemStatus = 211;
@@ -577,6 +579,13 @@ void CurlHost::Store(const std::string& path, ReadableFile& file,
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &source);
   const CURLcode code = Perform();
   if (source.failure) std::rethrow_exception(source.failure);
+  // A host that stops taking a file (a full disk, a quota) closes the data connection and says
+  // why on the control connection; libcurl's next write then fails, and it closes the control
+  // connection without reading that answer. A write that fails once the host has accepted the
+  // data connection is told so, with that likely cause, rather than as a connection lost.
+  if (code == CURLE_SEND_ERROR && ftp() && FtpSucceeded(protocol_.AnswerTo("STOR "))) {
+    FailWith({HostError::Kind::kDiskFull, std::string(kFtpStoreBrokenOff)}, path);
+  }
   if (code != CURLE_OK) Fail(code, path);
 }
 

@@ -124,6 +124,17 @@ struct Done {
   std::atomic<uint64_t> bytes{0};
 };
 
+// A failure to store a file under its temporary name, told of the file itself, which is the
+// name the user knows: "<host>: <temporary name>: <reason>" becomes "<host>: <path>: <reason>".
+HostError OfTheFile(const HostError& failure, const std::string& host_name,
+                    const std::string& temp_path, const std::string& path) {
+  const std::string told = host_name + ": " + temp_path + ": ";
+  const std::string message = failure.what();
+  if (message.rfind(told, 0) != 0) return failure;
+  return HostError(failure.kind(), host_name + ": " + path + ": " + message.substr(told.size()),
+                   failure.fingerprint());
+}
+
 // Sends one file under its temporary name, checks that its bytes are still the ones the plan
 // hashed, and renames it over its target.
 void SendFile(Connection& connection, const LocalFile& file, FileSystem& files,
@@ -132,11 +143,15 @@ void SendFile(Connection& connection, const LocalFile& file, FileSystem& files,
   const std::unique_ptr<ReadableFile> source = files.OpenForReading(file.full_path);
   HashingFile hashing(*source);
   uint64_t counted = 0;
-  connection.host->Store(temp_path, hashing, [&](uint64_t sent) {
-    if (sent <= counted) return;
-    done.bytes += sent - counted;
-    counted = sent;
-  });
+  try {
+    connection.host->Store(temp_path, hashing, [&](uint64_t sent) {
+      if (sent <= counted) return;
+      done.bytes += sent - counted;
+      counted = sent;
+    });
+  } catch (const HostError& failure) {
+    throw OfTheFile(failure, host_name, temp_path, file.path);
+  }
   if (hashing.Hex() != file.sha256) {
     connection.host->Remove(temp_path);
     throw Error(file.path + ": changed while it was being published; publish again");

@@ -255,11 +255,13 @@ void OwnerOfVirtualUser(uid_t& uid, gid_t& gid) {
 }
 
 // Writes pure-pw's user file `base`/pureftpd.passwd with one virtual user chrooted to `home`.
-// The line is pure-pw's own ("name:hash:uid:gid::home/./" and empty fields), written here
-// because `pure-pw useradd` hashes with a cost that makes every login take seconds on this
-// machine: the password is hashed with SHA-512 crypt, which pure-ftpd takes as well.
+// The line is pure-pw's own ("name:hash:uid:gid::home/./", five empty fields, the quotas of
+// files and bytes, five more empty fields), written here because `pure-pw useradd` hashes with a
+// cost that makes every login take seconds on this machine: the password is hashed with SHA-512
+// crypt, which pure-ftpd takes as well. `quota_bytes` is what `pure-pw useradd -N` writes there
+// (its megabytes as bytes); 0 leaves the field empty, with no quota.
 bool MakeVirtualUser(const std::string& name, const std::string& password, uid_t uid, gid_t gid,
-                     const fs::path& home, const fs::path& base) {
+                     const fs::path& home, const fs::path& base, uint64_t quota_bytes) {
   const fs::path password_file = base / "password.txt";
   std::ofstream(password_file) << password << "\n";
   std::string hash =
@@ -267,8 +269,10 @@ bool MakeVirtualUser(const std::string& name, const std::string& password, uid_t
   fs::remove(password_file);
   while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\r')) hash.pop_back();
   if (hash.rfind("$6$", 0) != 0) return false;
-  std::ofstream(base / "pureftpd.passwd") << name << ":" << hash << ":" << uid << ":" << gid
-                                          << "::" << home.string() << "/./::::::::::::\n";
+  const std::string quota = quota_bytes == 0 ? "" : std::to_string(quota_bytes);
+  std::ofstream(base / "pureftpd.passwd")
+      << name << ":" << hash << ":" << uid << ":" << gid << "::" << home.string()
+      << "/./:::::::" << quota << ":::::\n";
   return true;
 }
 
@@ -319,7 +323,7 @@ std::unique_ptr<FtpServer> FtpServer::Start(Options options) {
   const fs::path pdb = base / "pureftpd.pdb";
   const fs::path key_and_certificate = base / "server.pem";
   if (!MakeCertificate(base, key_and_certificate, s.ca_file, log)) return nullptr;
-  if (!MakeVirtualUser(s.user, s.password, uid, gid, home, base) ||
+  if (!MakeVirtualUser(s.user, s.password, uid, gid, home, base, options.quota_bytes) ||
       !RunTool(
           std::string(kPurePw) + " mkdb " + Quoted(pdb.string()) + " -f " + Quoted(passwd.string()),
           log)) {
@@ -331,7 +335,7 @@ std::unique_ptr<FtpServer> FtpServer::Start(Options options) {
     ADD_FAILURE() << "no free ports on 127.0.0.1";
     return nullptr;
   }
-  const std::vector<std::string> words = {
+  std::vector<std::string> words = {
       kPureFtpd,
       "-S",
       "127.0.0.1," + std::to_string(s.port),
@@ -342,13 +346,16 @@ std::unique_ptr<FtpServer> FtpServer::Start(Options options) {
       "-D",
       "-H",
       "-Y",
-      options.require_tls ? "2" : "1",
+      !options.offer_tls    ? "0"
+      : options.require_tls ? "2"
+                            : "1",
       "-2",
       key_and_certificate.string(),
       "-p",
       std::to_string(low) + ":" + std::to_string(low + kPassivePorts - 1),
       "-O",
       "clf:" + s.transfer_log.string()};
+  if (options.forbid_dot_files) words.push_back("-x");
   const fs::path server_log = base / "pure-ftpd.log";
   if (!s.process.Start(words, server_log) || !s.process.WaitUntilAccepting(s.port)) {
     ADD_FAILURE() << "pure-ftpd did not start:\n" << ReadAll(server_log);

@@ -4,6 +4,7 @@
 // Each serves a fresh temporary folder, which the test may look into as the host's disk.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +14,13 @@ namespace orvandex::test_support {
 class FtpServer {
  public:
   struct Options {
-    bool require_tls = true;    // -Y 2; false serves plain FTP too
-    bool implicit_tls = false;  // serve ftps:// (implicit TLS) instead of AUTH TLS
+    bool require_tls = true;        // -Y 2; false serves plain FTP too
+    bool implicit_tls = false;      // serve ftps:// (implicit TLS) instead of AUTH TLS
+    bool offer_tls = true;          // false: -Y 0, a server that answers no AUTH TLS
+    bool forbid_dot_files = false;  // -x: the user may not write names that begin with "."
+    // The virtual user's quota of bytes (pure-pw's -N, counted in bytes); 0: none. The server
+    // answers a store that would exceed it with 552 and keeps no part of the file.
+    uint64_t quota_bytes = 0;
   };
   // Starts the server and waits until it answers; fails the test (GTEST_SKIP when pure-ftpd is
   // not installed) otherwise.
