@@ -19,6 +19,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The static libcurl of the Windows build stays cached in the user's own cache folder.
+export XDG_CACHE_HOME=${XDG_CACHE_HOME:-$HOME/.cache}
 # Wine links the user's folders of a new prefix into HOME: a home of its own keeps them here.
 export HOME=$scratch/home
 mkdir -p "$HOME"
