@@ -14,6 +14,7 @@
 #include "platform/file_tree.h"
 #include "platform/native_path_posix.h"
 #include "test_support/temp_folder.h"
+#include "test_support/tree_listing.h"
 
 namespace orvandex {
 namespace {
@@ -23,12 +24,7 @@ using test_support::TempFolder;
 
 using Kind = TreeEntry::Kind;
 
-std::vector<std::tuple<std::string, Kind, uint64_t>> Listed(const std::vector<TreeEntry>& tree) {
-  std::vector<std::tuple<std::string, Kind, uint64_t>> listed;
-  for (const TreeEntry& entry : tree) listed.emplace_back(entry.path, entry.kind, entry.size);
-  std::sort(listed.begin(), listed.end());
-  return listed;
-}
+using test_support::Listed;
 
 TEST(FileTreePosixTest, EachLinkIsTakenForWhatItLeadsTo) {
   TempFolder outside;

@@ -13,6 +13,7 @@
 #include "platform/codec.h"
 #include "platform/error.h"
 #include "test_support/temp_folder.h"
+#include "test_support/tree_listing.h"
 
 namespace orvandex {
 namespace {
@@ -22,13 +23,7 @@ using test_support::TempFolder;
 
 using Kind = TreeEntry::Kind;
 
-// The entries sorted by path, as (path, kind, size).
-std::vector<std::tuple<std::string, Kind, uint64_t>> Listed(const std::vector<TreeEntry>& tree) {
-  std::vector<std::tuple<std::string, Kind, uint64_t>> listed;
-  for (const TreeEntry& entry : tree) listed.emplace_back(entry.path, entry.kind, entry.size);
-  std::sort(listed.begin(), listed.end());
-  return listed;
-}
+using test_support::Listed;
 
 // The platform's path of `relative` ("/" separated, UTF-8) under the folder of `temp`.
 std::u16string FullPath(const TempFolder& temp, const std::string& relative) {
