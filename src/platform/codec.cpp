@@ -226,6 +226,24 @@ constexpr unsigned char kFirstStrayByte = 0x80;
 
 }  // namespace
 
+std::string Utf8KeepingStrayBytes(std::u16string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (const std::optional<unsigned char> stray = StrayByteOf(text[i])) {
+      bytes += static_cast<char>(*stray);
+      continue;
+    }
+    AppendUtf8(c, bytes);
+  }
+  return bytes;
+}
+
 std::optional<unsigned char> StrayByteOf(char16_t c) {
   if (c < kStrayByteBase + kFirstStrayByte || c > kStrayByteBase + 0xFF) return std::nullopt;
   return static_cast<unsigned char>(c - kStrayByteBase);

@@ -35,6 +35,10 @@ std::u16string Utf16(std::string_view utf8);
 // UTF-8 for messages on a terminal; a lone surrogate becomes U+FFFD, so the text stays valid.
 std::string Utf8(std::u16string_view text);
 void AppendUtf8(std::u16string_view text, std::string& out);
+// The bytes that Utf16 made `text` of: UTF-8, with each stray byte as that byte again (and any
+// other lone surrogate in its three-byte form), so that a name that was no UTF-8 comes back
+// byte for byte.
+std::string Utf8KeepingStrayBytes(std::u16string_view text);
 // Appends the UTF-8 form of one code point (a lone surrogate in its three-byte form).
 void AppendUtf8(char32_t c, std::string& out);
 // Writes the UTF-8 form of one code point at `p` (room for four bytes) and returns its end.

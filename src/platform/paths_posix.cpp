@@ -36,23 +36,8 @@ std::u16string AbsolutePath(std::u16string_view path) {
 }
 
 std::string NativeBytes(std::u16string_view path) {
-  std::string bytes;
-  bytes.reserve(path.size());
-  for (size_t i = 0; i < path.size(); ++i) {
-    char32_t c = path[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 &&
-        path[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (path[i + 1] - 0xDC00);
-      ++i;
-    } else if (const std::optional<unsigned char> stray = StrayByteOf(path[i])) {
-      // A byte of a name that was not UTF-8, as FromNativeBytes left it.
-      bytes += static_cast<char>(*stray);
-      continue;
-    }
-    // Other lone surrogates are written in the three-byte form, which no valid name uses.
-    AppendUtf8(c, bytes);
-  }
-  return bytes;
+  // A byte of a name that was not UTF-8, as FromNativeBytes left it, is that byte again.
+  return Utf8KeepingStrayBytes(path);
 }
 
 std::u16string FromNativeBytes(std::string_view bytes) {

@@ -741,10 +741,8 @@ std::vector<std::string> CurlHost::ListFolder(const std::string& folder) {
 void CurlHost::Fail(CURLcode code, const std::string& file) { FailWith(Describe(code), file); }
 
 void CurlHost::FailWith(Failure failure, const std::string& file) {
-  throw HostError(
-      failure.kind,
-      login_.address.Name() + ": " + (file.empty() ? "" : OnOneLine(file) + ": ") + failure.reason,
-      std::move(failure.fingerprint));
+  throw HostError(failure.kind, login_.address.Name(), OnOneLine(file), failure.reason,
+                  std::move(failure.fingerprint));
 }
 
 Failure CurlHost::Describe(CURLcode code) {

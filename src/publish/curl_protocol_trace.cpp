@@ -39,13 +39,10 @@ void CurlProtocolTrace::Take(Direction direction, std::string_view text) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
-    if (direction == Direction::kSent) exchanges_.push_back({Masked(line), {}, {}});
+    if (direction == Direction::kSent) exchanges_.push_back({Masked(line), {}});
     if (direction == Direction::kReceived) {
       last_answer_ = Masked(line);
-      if (!exchanges_.empty()) {
-        exchanges_.back().answer = last_answer_;
-        exchanges_.back().lines.push_back(last_answer_);
-      }
+      if (!exchanges_.empty()) exchanges_.back().answer.push_back(last_answer_);
     }
     if (trace_) trace_(std::string(PrefixOf(direction)) + Masked(line));
   }
@@ -53,14 +50,16 @@ void CurlProtocolTrace::Take(Direction direction, std::string_view text) {
 
 std::string CurlProtocolTrace::AnswerTo(std::string_view command) const {
   for (auto exchange = exchanges_.rbegin(); exchange != exchanges_.rend(); ++exchange) {
-    if (exchange->command.rfind(command, 0) == 0) return exchange->answer;
+    if (exchange->command.rfind(command, 0) == 0) {
+      return exchange->answer.empty() ? std::string() : exchange->answer.back();
+    }
   }
   return {};
 }
 
 std::vector<std::string> CurlProtocolTrace::AnswerLinesTo(std::string_view command) const {
   for (auto exchange = exchanges_.rbegin(); exchange != exchanges_.rend(); ++exchange) {
-    if (exchange->command.rfind(command, 0) == 0) return exchange->lines;
+    if (exchange->command.rfind(command, 0) == 0) return exchange->answer;
   }
   return {};
 }

@@ -39,8 +39,7 @@ class CurlProtocolTrace {
   std::function<void(const std::string&)> trace_;
   struct Exchange {
     std::string command;
-    std::string answer;              // its last line
-    std::vector<std::string> lines;  // all its lines
+    std::vector<std::string> answer;  // every line of the answer, the last one telling its code
   };
   std::vector<Exchange> exchanges_;
   std::string last_answer_;

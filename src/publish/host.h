@@ -34,13 +34,30 @@ class HostError : public Error {
   };
   HostError(Kind kind, const std::string& message, std::string fingerprint = {})
       : Error(message), kind_(kind), fingerprint_(std::move(fingerprint)) {}
+  // "<host>: <file>: <reason>", or "<host>: <reason>" where no file is concerned.
+  HostError(Kind kind, const std::string& host, const std::string& file, const std::string& reason,
+            std::string fingerprint = {})
+      : Error(host + ": " + (file.empty() ? "" : file + ": ") + reason),
+        kind_(kind),
+        fingerprint_(std::move(fingerprint)),
+        host_(host),
+        file_(file),
+        reason_(reason) {}
   Kind kind() const { return kind_; }
+  // The same failure told of `file`: the name the user knows, where the host met the file under
+  // its temporary name. A failure that names no file stays as it is.
+  HostError OfFile(const std::string& file) const {
+    return file_.empty() ? *this : HostError(kind_, host_, file, reason_, fingerprint_);
+  }
   // "SHA256:…" of the host key, or the certificate's SHA-256 as colon-separated hex; else empty.
   const std::string& fingerprint() const { return fingerprint_; }
 
  private:
   Kind kind_;
   std::string fingerprint_;
+  std::string host_;
+  std::string file_;  // empty: no file concerned, or a message not made of parts
+  std::string reason_;
 };
 
 class Host {

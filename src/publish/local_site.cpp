@@ -15,9 +15,6 @@ namespace orvandex {
 
 namespace {
 
-// Every name of the program's own files begins so (the lock, the placing record, temporary
-// files, the publish's manifest and marker); none is sent.
-constexpr std::string_view kOwnFileStart = ".orvandex";
 constexpr std::string_view kFilmFolderMissing = ": the folder is missing";
 constexpr std::string_view kNoFilmPages = ": no film pages to publish";
 // The film folder's name on the host, where the site's "/" separates the parts of a path.
@@ -32,7 +29,7 @@ constexpr size_t kLeastFilesInPiece = 16;
 bool IsOwnFile(std::string_view path) {
   size_t start = 0;
   while (start <= path.size()) {
-    if (path.substr(start).starts_with(kOwnFileStart)) return true;
+    if (path.substr(start).starts_with(kProgramNameStart)) return true;
     const size_t slash = path.find('/', start);
     if (slash == std::string_view::npos) return false;
     start = slash + 1;

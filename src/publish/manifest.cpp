@@ -11,8 +11,6 @@ namespace {
 
 constexpr std::string_view kFirstLine = "orvandex published 1";
 constexpr std::string_view kNotAManifest = " is not a manifest this program reads: ";
-// Every name of the program's own files begins so; a publish never sends one.
-constexpr std::string_view kOwnFileStart = ".orvandex";
 constexpr size_t kHashDigits = 64;
 
 // A byte that a path in the manifest holds encoded ("%XX"): the space and every byte below it,
@@ -48,7 +46,7 @@ bool PublishablePath(std::string_view path) {
   while (true) {
     const size_t end = std::min(path.find('/', start), path.size());
     const std::string_view part = path.substr(start, end - start);
-    if (part.empty() || part == "." || part == ".." || part.starts_with(kOwnFileStart)) {
+    if (part.empty() || part == "." || part == ".." || part.starts_with(kProgramNameStart)) {
       return false;
     }
     if (end == path.size()) return true;

@@ -11,6 +11,11 @@
 
 namespace orvandex {
 
+// How every name that the program itself writes begins, in the site folder as on the host (the
+// lock, the placing record, temporary files, the manifest and the marker): no such name is sent,
+// listed in a manifest, or taken for a file that someone else left on the host.
+inline constexpr std::string_view kProgramNameStart = ".orvandex";
+
 // The manifest's name in the publish folder.
 inline constexpr std::string_view kManifestName = ".orvandex-published";
 

@@ -25,9 +25,6 @@ using Connection = ConnectionPool::Connection;
 constexpr std::string_view kNewManifestName = ".orvandex-published-new.tmp";
 // How every temporary name that the program writes on the host ends.
 constexpr std::string_view kHostTempSuffix = ".tmp";
-// Names beginning so are the program's own, on the host as in the site folder: never sent, never
-// reported as left on the host.
-constexpr std::string_view kOwnNameStart = ".orvandex";
 // The most connections a publish opens at once.
 constexpr size_t kMostConnections = 4;
 // How the marker names the publish folder itself.
@@ -124,17 +121,6 @@ struct Done {
   std::atomic<uint64_t> bytes{0};
 };
 
-// A failure to store a file under its temporary name, told of the file itself, which is the
-// name the user knows: "<host>: <temporary name>: <reason>" becomes "<host>: <path>: <reason>".
-HostError OfTheFile(const HostError& failure, const std::string& host_name,
-                    const std::string& temp_path, const std::string& path) {
-  const std::string told = host_name + ": " + temp_path + ": ";
-  const std::string message = failure.what();
-  if (message.rfind(told, 0) != 0) return failure;
-  return HostError(failure.kind(), host_name + ": " + path + ": " + message.substr(told.size()),
-                   failure.fingerprint());
-}
-
 // Sends one file under its temporary name, checks that its bytes are still the ones the plan
 // hashed, and renames it over its target.
 void SendFile(Connection& connection, const LocalFile& file, FileSystem& files,
@@ -150,7 +136,8 @@ void SendFile(Connection& connection, const LocalFile& file, FileSystem& files,
       counted = sent;
     });
   } catch (const HostError& failure) {
-    throw OfTheFile(failure, host_name, temp_path, file.path);
+    // Told of the file itself, the name the user knows, not of its temporary name.
+    throw failure.OfFile(file.path);
   }
   if (hashing.Hex() != file.sha256) {
     connection.host->Remove(temp_path);
@@ -243,7 +230,8 @@ std::vector<std::string> NeverPublished(Host& host, const LocalSite& site) {
     if (!on_host.contains(folder)) continue;
     for (const std::string& entry : host.ListFolder(folder)) {
       const std::string_view name = NameOf(entry);
-      if (name.empty() || name == "." || name == ".." || name.starts_with(kOwnNameStart)) continue;
+      if (name.empty() || name == "." || name == ".." || name.starts_with(kProgramNameStart))
+        continue;
       const std::string path = PathIn(folder, name);
       if (local_folders.contains(path)) {
         on_host.insert(path);

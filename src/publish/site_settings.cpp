@@ -29,28 +29,9 @@ constexpr std::string_view kKnownHostsKey = "known-hosts";
 constexpr std::string_view kIdentityKey = "identity";
 constexpr std::string_view kPinKey = "pin";
 
-// A path as the settings keep it: UTF-8, and a byte of a POSIX name that is no UTF-8 as that
-// byte again, so that Utf16 of the text names the same file.
-std::string KeptText(std::u16string_view text) {
-  std::string bytes;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (const std::optional<unsigned char> stray = StrayByteOf(text[i])) {
-      bytes += static_cast<char>(*stray);
-      continue;
-    }
-    AppendUtf8(c, bytes);
-  }
-  return bytes;
-}
-
 std::u16string SettingsPath(const std::u16string& settings_folder,
                             const std::u16string& root_folder) {
-  const std::string digest = HexOf(Sha256Of(KeptText(root_folder)));
+  const std::string digest = HexOf(Sha256Of(Utf8KeepingStrayBytes(root_folder)));
   return settings_folder + std::u16string(kSettingsPrefix) + Utf16(digest.substr(0, kNameDigits)) +
          std::u16string(kSettingsSuffix);
 }
@@ -139,18 +120,18 @@ std::optional<PublishSettings> ReadPublishSettings(const std::u16string& setting
   const std::optional<std::string> text =
       ReadSmallFile(SettingsPath(settings_folder, root_folder), files);
   if (!text) return std::nullopt;
-  return ParseSettings(*text, KeptText(root_folder));
+  return ParseSettings(*text, Utf8KeepingStrayBytes(root_folder));
 }
 
 void WritePublishSettings(const std::u16string& settings_folder, const std::u16string& root_folder,
                           const PublishSettings& settings, FileSystem& files) {
   const std::u16string path = SettingsPath(settings_folder, root_folder);
   std::string text;
-  AppendLine(kRootKey, KeptText(root_folder), path, text);
+  AppendLine(kRootKey, Utf8KeepingStrayBytes(root_folder), path, text);
   AppendLine(kUrlKey, settings.url, path, text);
-  AppendLine(kCaFileKey, KeptText(settings.ca_file), path, text);
-  AppendLine(kKnownHostsKey, KeptText(settings.known_hosts), path, text);
-  AppendLine(kIdentityKey, KeptText(settings.identity), path, text);
+  AppendLine(kCaFileKey, Utf8KeepingStrayBytes(settings.ca_file), path, text);
+  AppendLine(kKnownHostsKey, Utf8KeepingStrayBytes(settings.known_hosts), path, text);
+  AppendLine(kIdentityKey, Utf8KeepingStrayBytes(settings.identity), path, text);
   for (const std::string& pin : settings.pins) AppendLine(kPinKey, pin, path, text);
 
   // The settings appear whole or not at all: written beside their place and renamed over it.

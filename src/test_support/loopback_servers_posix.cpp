@@ -6,7 +6,7 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -156,7 +156,9 @@ bool Accepts(int port) {
 }
 
 // A server program started in a process group of its own, with its output going to `log`, so
-// that it and the children it forks for each connection can all be stopped, and only they.
+// that it and the children it forks for each connection can all be stopped, and only they. The
+// server is also ended when the test process dies without stopping it (a crash, an abort of a
+// sanitizer, a kill of a test that hangs): the kernel sends it SIGTERM then.
 class ServerProcess {
  public:
   ServerProcess() = default;
@@ -169,24 +171,32 @@ class ServerProcess {
     std::vector<char*> argv;
     for (std::string& word : copy) argv.push_back(word.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                       O_WRONLY | O_CREAT | O_APPEND, 0644);
-    ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    ::posix_spawnattr_init(&attributes);
-    ::posix_spawnattr_setpgroup(&attributes, 0);
+    // Everything the child needs is made before the fork: after it, only calls that are safe
+    // in a child of a process with threads.
+    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const pid_t test_process = ::getpid();
     sigset_t none;
     sigemptyset(&none);
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-    const int failed = ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attributes);
-    if (failed != 0) pid_ = -1;
-    return failed == 0;
+    if (input >= 0 && output >= 0) pid_ = ::fork();
+    if (pid_ == 0) {
+      ::setpgid(0, 0);
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      // The test process may have died before the call above took effect.
+      if (::getppid() != test_process) ::_exit(127);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::dup2(input, STDIN_FILENO);
+      ::dup2(output, STDOUT_FILENO);
+      ::dup2(output, STDERR_FILENO);
+      ::execve(argv[0], argv.data(), environ);
+      ::_exit(127);
+    }
+    // In the parent too, so that the group is there before the child runs (a Stop at once).
+    if (pid_ > 0) ::setpgid(pid_, pid_);
+    if (input >= 0) ::close(input);
+    if (output >= 0) ::close(output);
+    if (pid_ < 0) pid_ = -1;
+    return pid_ > 0;
   }
 
   // Waits until the server accepts a connection on `port`; false when it ended or took too long.
