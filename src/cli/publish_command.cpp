@@ -2,10 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
-#include <cstdio>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "catalog/yield.h"
@@ -18,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/settings_folder.h"
 #include "publish/host_address.h"
+#include "publish/publish_report.h"
 #include "publish/publish_run.h"
 #include "publish/site_settings.h"
 
@@ -30,7 +29,6 @@ constexpr const char* kPasswordVariable = "ORVANDEX_PASSWORD";
 // Where an SSH agent listens, when one runs for the user.
 constexpr const char* kAgentVariable = "SSH_AUTH_SOCK";
 constexpr size_t kMaxConnections = 4;
-constexpr double kBytesPerMegabyte = 1e6;
 // The progress line is shown anew at most this often, and whenever a file is done.
 constexpr std::chrono::milliseconds kProgressInterval{100};
 
@@ -65,15 +63,26 @@ void TakeGivenTrust(const PublishOptions& options, HostTrust& trust) {
 PublishTarget TargetOf(const std::u16string& root_folder, const Env& env,
                        const PublishOptions& options) {
   PublishTarget target;
+  const std::optional<PublishSettings> remembered =
+      ReadPublishSettings(UserSettingsFolder(), root_folder, env.files);
   if (!options.to.empty()) {
     try {
       target.address = ParseHostAddress(options.to);
     } catch (const Error& e) {
       throw WrongCommandLine(e.what());
     }
+    // The fingerprints trusted for the site's host stay trusted when --to names that host again
+    // (the window's "Trust" keeps them there), and are remembered with it after the publish.
+    if (remembered) {
+      try {
+        if (CredentialName(ParseHostAddress(remembered->url)) == CredentialName(target.address)) {
+          target.trust.pins = remembered->pins;
+        }
+      } catch (const Error&) {
+        // Remembered settings that no longer read as an address trust nothing.
+      }
+    }
   } else {
-    const std::optional<PublishSettings> remembered =
-        ReadPublishSettings(UserSettingsFolder(), root_folder, env.files);
     if (!remembered) throw Error("no --to given and none remembered for " + Utf8(root_folder));
     target.address = ParseHostAddress(remembered->url);
     target.trust = HostTrust{remembered->ca_file, remembered->known_hosts, remembered->identity,
@@ -81,14 +90,6 @@ PublishTarget TargetOf(const std::u16string& root_folder, const Env& env,
   }
   TakeGivenTrust(options, target.trust);
   return target;
-}
-
-// The credential store's name of the host: scheme, host and port ("ftpes://[::1]:21" for an
-// IPv6 address).
-std::string CredentialHostOf(const HostAddress& address) {
-  const bool ipv6 = address.host.find(':') != std::string::npos;
-  return std::string(SchemeName(address.scheme)) + "://" + (ipv6 ? "[" : "") + address.host +
-         (ipv6 ? "]" : "") + ":" + std::to_string(address.port);
 }
 
 // The password, from the environment, else the credential store, else the terminal. Empty where
@@ -99,7 +100,7 @@ std::string PasswordFor(const PublishTarget& target) {
   if (address.user.empty()) {
     if (address.scheme != Scheme::kSftp) return {};
   } else if (std::optional<std::string> stored =
-                 ReadStoredPassword(CredentialHostOf(address), address.user)) {
+                 ReadStoredPassword(CredentialName(address), address.user)) {
     return *stored;
   }
   if (address.scheme == Scheme::kSftp &&
@@ -116,13 +117,6 @@ std::string PasswordFor(const PublishTarget& target) {
                 ", keep one in the system's credential store, or run on a terminal to be asked");
   }
   return *typed;
-}
-
-// "12.3" for a count of bytes in megabytes.
-std::string Megabytes(double bytes) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", bytes / kBytesPerMegabyte);
-  return text;
 }
 
 // The run's progress line and its protocol trace, which come from several threads: one lock
@@ -170,46 +164,6 @@ class PublishOutput {
   size_t files_shown_ = 0;
 };
 
-// The lines about what the publish found besides its plan: the site's entries it does not send,
-// the temporary files of a stopped publish it removed, the host's files it never wrote.
-void PrintFindings(LinePrinter& printer, const PublishSummary& summary) {
-  std::ostringstream lines;
-  for (const std::string& entry : summary.site.left_out) lines << "Not sent: " << entry << "\n";
-  if (summary.cleaned_up > 0) {
-    lines << "Removed " << summary.cleaned_up << " temporary files that a stopped publish left.\n";
-  }
-  for (const std::string& path : summary.never_published) {
-    lines << "Left on the host, never published: " << path << "\n";
-  }
-  printer.PrintOutput(lines.str());
-}
-
-// A dry run's plan: each send in the order it would go, each delete, then the counts.
-void PrintPlan(LinePrinter& printer, const PublishSummary& summary, const std::string& url) {
-  const PublishPlan& plan = summary.plan;
-  std::ostringstream lines;
-  for (const std::vector<PlannedSend>& wave : plan.waves) {
-    for (const PlannedSend& send : wave) {
-      lines << "send " << send.file->path << " (" << send.file->size << " bytes)\n";
-    }
-  }
-  for (const std::string& path : plan.deletes) lines << "delete " << path << "\n";
-  lines << "Plan for " << url << ": " << plan.send_count << " files to send (" << plan.send_bytes
-        << " bytes), " << plan.deletes.size() << " to delete, "
-        << summary.site.files.size() - plan.send_count
-        << " unchanged; nothing was changed on the host.\n";
-  printer.PrintOutput(lines.str());
-}
-
-void PrintPublished(LinePrinter& printer, const PublishSummary& summary,
-                    const std::u16string& root_folder, const std::string& url) {
-  std::ostringstream line;
-  line << "Published " << Utf8(root_folder) << " to " << url << ": " << summary.sent
-       << " files sent (" << summary.plan.send_bytes << " bytes), " << summary.deleted
-       << " deleted, " << summary.site.files.size() - summary.plan.send_count << " unchanged.\n";
-  printer.PrintOutput(line.str());
-}
-
 // After a publish with --to: its target and the trust options given with it become the ones
 // remembered for the site.
 void RememberTarget(const std::u16string& root_folder, const Env& env,
@@ -254,13 +208,13 @@ int PublishSite(LinePrinter& printer, const std::u16string& root_folder, const E
   const PublishSummary summary =
       Publish(request, env, StopAtInterrupt(nullptr),
               [&output](const PublishProgress& progress) { output.Progress(progress); });
-  PrintFindings(printer, summary);
+  printer.PrintOutput(FindingsLines(summary));
   const std::string url = target.address.Url();
   if (options.dry_run) {
-    PrintPlan(printer, summary, url);
+    printer.PrintOutput(PlanLines(summary, url));
     return 0;
   }
-  PrintPublished(printer, summary, root_folder, url);
+  printer.PrintOutput(PublishedLine(summary, url, Utf8(root_folder)));
   if (!options.to.empty()) RememberTarget(root_folder, env, target);
   return 0;
 }

@@ -28,6 +28,9 @@
 #include <vector>
 
 #include "platform/codec.h"
+#include "platform/file_system.h"
+#include "publish/curl_certificate.h"
+#include "publish/site_settings.h"
 #include "store/content_hash.h"
 #include "test_support/child_process.h"
 #include "test_support/film_page.h"
@@ -705,6 +708,39 @@ TEST_P(PublishCommandTest, UntrustedHostIsRefusedWithItsFingerprint) {
   const ProgramOutcome trusted = publisher.Run(ToArguments(site, *host), host->password);
   EXPECT_EQ(trusted.status, 0) << trusted.err;
   EXPECT_EQ(Files(host->disk), Files(site.path()));
+}
+
+// A certificate trusted by its fingerprint (a pin, as the window's "Trust" keeps it in the site's
+// settings) needs no --ca-file: a publish goes through with the remembered target, and with --to
+// naming the same host, after which the pin is still remembered.
+TEST(PublishCommandPinTest, PinnedCertificateIsTrustedWithAndWithoutTo) {
+  if (CliIsWindows()) GTEST_SKIP() << "the settings are written here in the Linux program's folder";
+  const auto host = StartHost(Protocol::kFtpes);
+  if (!host) return;
+  TempFolder site;
+  MakePublishSite(site);
+  Publisher publisher;
+  const fs::path settings = publisher.user().path() / "config" / "orvandex";
+  fs::create_directories(settings);
+  const std::u16string settings_folder = Utf16(settings.string() + "/");
+  const std::optional<std::string> der = DerOfPem(ReadFile(host->ftp->ca_file()));
+  ASSERT_TRUE(der);
+  const std::string pin = orvandex::CertificateFingerprint(std::string_view(*der));
+  WritePublishSettings(settings_folder, site.root(),
+                       PublishSettings{host->url, u"", u"", u"", {pin}}, FileSystem::Default());
+
+  const ProgramOutcome remembered = publisher.Run({RootText(site)}, host->password);
+  ASSERT_EQ(remembered.status, 0) << remembered.err;
+  EXPECT_EQ(Files(host->disk), Files(site.path()));
+
+  site.Write("files/b.html", Page(u"второй, исправленный", u"D"));
+  const ProgramOutcome to = publisher.Run({RootText(site), "--to", host->url}, host->password);
+  ASSERT_EQ(to.status, 0) << to.err;
+  EXPECT_EQ(Files(host->disk), Files(site.path()));
+  const std::optional<PublishSettings> after =
+      ReadPublishSettings(settings_folder, site.root(), FileSystem::Default());
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->pins, std::vector<std::string>{pin});
 }
 
 // A port on loopback that refuses every connection: bound, so that nothing else takes it

@@ -20,6 +20,8 @@
 // key of the pinned certificate in the handshake itself (CURLOPT_PINNEDPUBLICKEY), so the
 // password only reaches the holder of that key. SFTP takes a host key that the known hosts
 // file lists for the host, or whose "SHA256:" fingerprint is pinned; it never writes that file.
+// Where pins are given for the host, a certificate or host key that none of them names (and that
+// is not trusted otherwise) is refused as a changed one, never offered for trust as a new one.
 #include <curl/curl.h>
 
 #include <cerrno>
@@ -306,6 +308,7 @@ class CurlHost final : public Host {
   Failure Describe(CURLcode code);
   static Failure DescribeFtpAnswer(const std::string& answer);
   Failure DescribeUntrustedCertificate();
+  static Failure ChangedCertificate(const std::string& fingerprint);
   Failure DescribeHostKey();
   std::optional<std::string> FetchCertificateDer();
 
@@ -416,14 +419,16 @@ void CurlHost::LogIn() {
   CURLcode code = Perform();
   if (code == CURLE_PEER_FAILED_VERIFICATION && ftp() && !login_.trust.pins.empty()) {
     // A certificate the user pinned stands for verification: its key is required within the
-    // handshake, so that the password crosses only a connection to that key's holder.
+    // handshake, so that the password crosses only a connection to that key's holder. One that
+    // is none of the pins is another certificate than the one the user trusted for this host.
     const std::optional<std::string> der = FetchCertificateDer();
-    if (der && IsPinned(login_.trust, CertificateFingerprint(*der))) {
-      pinned_key_ = PublicKeyPin(*der).value_or("");
-      Prepare(BaseUrl());
-      curl_easy_setopt(curl_.get(), CURLOPT_NOBODY, 1L);
-      code = Perform();
-    }
+    if (!der) Fail(code, "");
+    const std::string fingerprint = CertificateFingerprint(*der);
+    if (!IsPinned(login_.trust, fingerprint)) FailWith(ChangedCertificate(fingerprint), "");
+    pinned_key_ = PublicKeyPin(*der).value_or("");
+    Prepare(BaseUrl());
+    curl_easy_setopt(curl_.get(), CURLOPT_NOBODY, 1L);
+    code = Perform();
   }
   if (code != CURLE_OK) Fail(code, "");
   if (ftp()) {
@@ -778,7 +783,9 @@ Failure CurlHost::Describe(CURLcode code) {
     case CURLE_PEER_FAILED_VERIFICATION:
       return ftp() ? DescribeUntrustedCertificate() : DescribeHostKey();
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-      return {Kind::kUnknownHost, "the host's certificate is no longer the one trusted for it"};
+      // The certificate changed between the look at it and the login.
+      return {Kind::kChangedHost,
+              "the host's certificate has CHANGED: another machine may stand in for the host"};
     case CURLE_SSL_CACERT_BADFILE:
       return {Kind::kOther, "the certificate file " + Utf8(login_.trust.ca_file) +
                                 " cannot be read as certificates (" + detail + ")"};
@@ -831,6 +838,16 @@ Failure CurlHost::DescribeUntrustedCertificate() {
           fingerprint};
 }
 
+// A certificate that none of the host's pins names.
+Failure CurlHost::ChangedCertificate(const std::string& fingerprint) {
+  return {HostError::Kind::kChangedHost,
+          "the host's certificate has CHANGED (SHA-256 " + fingerprint +
+              "): another machine may stand in for the host; if the host was given a new "
+              "certificate, make sure of its fingerprint with the host's provider and trust it "
+              "with --ca-file FILE",
+          fingerprint};
+}
+
 std::optional<std::string> CurlHost::FetchCertificateDer() {
   Easy check = NewEasy();
   CURL* curl = check.get();
@@ -870,6 +887,15 @@ Failure CurlHost::DescribeHostKey() {
             "the host key has CHANGED (" + key +
                 "): another machine may stand in for the host; if the host was given a new key, "
                 "replace its line in the known hosts file",
+            key};
+  }
+  if (!login_.trust.pins.empty()) {
+    // The user trusted another key for this host, and the known hosts name none.
+    return {HostError::Kind::kChangedHost,
+            "the host key has CHANGED (" + key +
+                "): another machine may stand in for the host; if the host was given a new key, "
+                "make sure of it with the host's provider and add it to the known hosts file "
+                "(--known-hosts FILE)",
             key};
   }
   return {HostError::Kind::kUnknownHost,

@@ -237,7 +237,9 @@ TEST(CurlHostSftpTest, AKeyTheServerDoesNotTakeIsALoginRefused) {
                                Quoted(served->sftp->user()) + ": wrong user name, password or key");
 }
 
-TEST(CurlHostFtpTest, AnUntrustedCertificateIsRefusedWithItsFingerprintAndTakenWhenPinned) {
+// Without pins an untrusted certificate is unknown, and may be trusted; with pins for the host
+// that do not name it, it has changed, which is never offered for trust. Neither sends the user.
+TEST(CurlHostFtpTest, AnUntrustedCertificateIsUnknownWithoutPinsAndChangedBesideOtherPins) {
   auto served = ServeFtp();
   if (!served) return;
   std::vector<std::string> trace;
@@ -245,21 +247,41 @@ TEST(CurlHostFtpTest, AnUntrustedCertificateIsRefusedWithItsFingerprintAndTakenW
   served->login.trust.ca_file.clear();
   const std::string fingerprint = OpensslFingerprint(served->ftp->ca_file());
   ASSERT_EQ(fingerprint.size(), 32u * 3 - 1);
+  const std::string name = served->login.address.Name();
+  const struct {
+    std::vector<std::string> pins;
+    HostError::Kind kind;
+    std::string message;
+  } cases[] = {
+      {{},
+       HostError::Kind::kUnknownHost,
+       name + ": the host's certificate is not trusted (SHA-256 " + fingerprint +
+           "); if it is the host's own, trust it with --ca-file FILE"},
+      {{"00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:00:11:22:33:44:55:66:77:88:99:AA:BB:CC:"
+        "DD:EE:FF"},
+       HostError::Kind::kChangedHost,
+       name + ": the host's certificate has CHANGED (SHA-256 " + fingerprint +
+           "): another machine may stand in for the host; if the host was given a new "
+           "certificate, make sure of its fingerprint with the host's provider and trust it with "
+           "--ca-file FILE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    trace.clear();
+    served->login.trust.pins = c.pins;
+    const std::optional<HostError> error = ConnectFailure(served->login);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), c.kind);
+    EXPECT_EQ(error->fingerprint(), fingerprint);
+    EXPECT_EQ(error->what(), c.message);
+    for (const std::string& line : trace) {
+      EXPECT_EQ(line.find("> USER"), std::string::npos) << line;
+    }
+  }
 
-  const std::optional<HostError> error = ConnectFailure(served->login);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->kind(), HostError::Kind::kUnknownHost);
-  EXPECT_EQ(error->fingerprint(), fingerprint);
-  EXPECT_EQ(error->what(), served->login.address.Name() +
-                               ": the host's certificate is not trusted (SHA-256 " + fingerprint +
-                               "); if it is the host's own, trust it with --ca-file FILE");
-  for (const std::string& line : trace) EXPECT_EQ(line.find("> USER"), std::string::npos) << line;
-
-  served->login.trust.pins = {fingerprint};
+  served->login.trust.pins = {"00:11:22", fingerprint};
   std::unique_ptr<Host> host = ConnectToHost(served->login);
   EXPECT_EQ(host->Fetch("nothing"), std::nullopt);
-  served->login.trust.pins = {std::string(fingerprint.size(), 'A')};
-  EXPECT_EQ(ConnectFailure(served->login)->kind(), HostError::Kind::kUnknownHost);
 }
 
 TEST(CurlHostSftpTest, AnUnknownOrChangedHostKeyIsRefusedWithItsFingerprint) {
@@ -294,7 +316,19 @@ TEST(CurlHostSftpTest, AnUnknownOrChangedHostKeyIsRefusedWithItsFingerprint) {
   }
   EXPECT_EQ(ReadAll(empty), "");  // the known hosts file is never written
 
+  // A key that the known hosts do not name beside a pin of another key for the host: changed.
   served->login.trust.known_hosts = Utf16(empty.string());
+  served->login.trust.pins = {"SHA256:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"};
+  const std::optional<HostError> refused = ConnectFailure(served->login);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->kind(), HostError::Kind::kChangedHost);
+  EXPECT_EQ(refused->fingerprint(), fingerprint);
+  EXPECT_EQ(refused->what(),
+            name + ": the host key has CHANGED (" + fingerprint +
+                "): another machine may stand in for the host; if the host was given a new key, "
+                "make sure of it with the host's provider and add it to the known hosts file "
+                "(--known-hosts FILE)");
+
   served->login.trust.pins = {fingerprint};
   EXPECT_EQ(ConnectToHost(served->login)->ListFolder(""), std::vector<std::string>());
 }

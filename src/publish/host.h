@@ -23,7 +23,7 @@ class HostError : public Error {
   enum class Kind {
     kLoginDenied,   // a wrong user or password (or key)
     kUnknownHost,   // a certificate or host key that is not trusted; fingerprint() names it
-    kChangedHost,   // a host key that differs from the one known for that host
+    kChangedHost,   // a certificate or host key other than the one known or pinned for the host
     kNoConnection,  // refused, unreachable, a name that does not resolve
     kTimeout,       // no answer in time
     kDiskFull,      // the host has no room (FTP 552, SFTP "no space")

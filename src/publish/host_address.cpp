@@ -211,4 +211,10 @@ std::string HostAddress::Url() const {
   return url + Name() + Encoded(folder, "");
 }
 
+std::string CredentialName(const HostAddress& address) {
+  const bool ipv6 = address.host.find(':') != std::string::npos;
+  return std::string(SchemeName(address.scheme)) + "://" + (ipv6 ? "[" : "") + address.host +
+         (ipv6 ? "]" : "") + ":" + std::to_string(address.port);
+}
+
 }  // namespace orvandex

@@ -36,6 +36,9 @@ struct HostAddress {
 HostAddress ParseHostAddress(std::string_view url);
 
 std::string_view SchemeName(Scheme scheme);
+// The name under which the system's credential store keeps the password of `address`'s user:
+// scheme, host and port ("ftpes://[::1]:21" for an IPv6 address).
+std::string CredentialName(const HostAddress& address);
 int DefaultPort(Scheme scheme);
 
 }  // namespace orvandex
