@@ -5,11 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "catalog/folder_scan.h"
 #include "catalog/root_folder.h"
 #include "catalog/yield.h"
 #include "frame/form_layout.h"
+#include "frame/publish_frame.h"
 #include "platform/codec.h"
 #include "platform/default_root_folder.h"
+#include "platform/error.h"
 #include "platform/paths.h"
 #include "search/make_search_file.h"
 #include "site/make_indexes.h"
@@ -30,6 +33,9 @@ CommandFrame::CommandFrame(FormView& view, const Env& env) : view_(view), env_(e
 }
 
 CommandFrame::~CommandFrame() {
+  // A publish that still goes stops as at the end of the session, so that no run outlives the
+  // frame whose file system it works with.
+  if (publish_ != nullptr) publish_->SessionEnd();
   if (worker_.joinable()) {
     closing_ = true;
     worker_.join();
@@ -49,6 +55,28 @@ void CommandFrame::MakeIndexesClicked() { RunCommand(Command::kMakeIndexes); }
 
 void CommandFrame::MakeSearchFileClicked() { RunCommand(Command::kMakeSearchFile); }
 
+void CommandFrame::MenuChosen(MenuCommand command) {
+  switch (command) {
+    case MenuCommand::kMakeIndexes: MakeIndexesClicked(); return;
+    case MenuCommand::kMakeSearchFile: MakeSearchFileClicked(); return;
+    case MenuCommand::kPublish: break;
+  }
+  if (busy_) return;
+  std::u16string root;
+  try {
+    root = NormalizeRootFolder(view_.RootFolderText(), NativePathForm(), env_.collator);
+    view_.SetRootFolderText(root);
+    // The site must be one that the commands would take: a publish of anything else would
+    // mirror a folder that is no site to the web host.
+    RequireFolder(root, env_.files);
+    RequireFolder(FilmFolder(root), env_.files);
+  } catch (const Error& error) {
+    view_.ShowError(Utf16(error.what()));
+    return;
+  }
+  view_.OpenPublishDialog(*this, root);
+}
+
 void CommandFrame::ProbeChanged(std::u16string_view text) {
   std::u16string code;
   if (!text.empty()) {
@@ -59,13 +87,33 @@ void CommandFrame::ProbeChanged(std::u16string_view text) {
   view_.SetProbeCode(code);
 }
 
-void CommandFrame::FormClose() {
+bool CommandFrame::FormClose() {
+  if (publish_ != nullptr) return publish_->CloseRequested();
   if (busy_) closing_ = true;
+  return true;
 }
 
 void CommandFrame::SessionEnd() {
-  FormClose();
+  if (publish_ != nullptr) {
+    publish_->SessionEnd();
+    return;
+  }
+  if (busy_) closing_ = true;
   if (ended_.valid()) WaitForWorker();
+}
+
+bool CommandFrame::BeginPublish(PublishFrame& publish) {
+  if (busy_) return false;
+  busy_ = true;
+  publish_ = &publish;
+  view_.ShowStatus(kStatusRunning);
+  return true;
+}
+
+void CommandFrame::EndPublish() {
+  publish_ = nullptr;
+  view_.ShowStatus(kStatusIdle);
+  busy_ = false;
 }
 
 void CommandFrame::RunCommand(Command command) {

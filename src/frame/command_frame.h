@@ -11,11 +11,14 @@
 #include <thread>
 
 #include "catalog/catalog.h"
+#include "frame/form_menu.h"
 #include "frame/form_view.h"
 #include "platform/env.h"
 #include "site/home_page_settings.h"
 
 namespace orvandex {
+
+class PublishFrame;
 
 class CommandFrame {
  public:
@@ -36,21 +39,37 @@ class CommandFrame {
   // when it has ended, the window handling its events meanwhile (FormView::WaitForEvents).
   void MakeIndexesClicked();
   void MakeSearchFileClicked();
+  // A command of the window's menu was chosen: "Make Indexes" and "Make search file" as their
+  // buttons; "Publish…" opens the Publish dialog (FormView::OpenPublishDialog) for the site
+  // that Text1 names, unless a command runs. A root folder that cannot be a site's is reported
+  // as the commands report it, and no dialog opens.
+  void MenuChosen(MenuCommand command);
   // The character-code probe's text (Text2) changed: Label3 shows the Windows-1251 code of the
   // first character of `text` in decimal, or nothing when there is no first character or it has
   // no code.
   void ProbeChanged(std::u16string_view text);
   // The window is closing. A command that runs stops at its next yield and keeps nothing; once
   // it has begun to put its pages in place it finishes that first. No message is shown for it.
-  // The window goes only when busy() is false again.
-  void FormClose();
+  // During a publish the user is asked whether to stop it (PublishFrame::CloseRequested):
+  // "No" keeps the window open and returns false. The window goes only when busy() is false
+  // again.
+  bool FormClose();
   // The session ends (the user logs off, the system shuts down): a command that runs stops as
   // at FormClose(), and the call returns only when it has ended, the window handling its events
   // meanwhile; then the site holds either none or all of the run's pages.
   void SessionEnd();
 
-  // True iff a command runs: from its click until it has ended. Clicks meanwhile do nothing.
+  // The Publish dialog's run begins and ends: in between the window shows "Wait...", counts as
+  // busy and ignores its buttons, and a close or the end of the session goes to `publish`.
+  // BeginPublish() is false, and nothing begins, while a command runs.
+  bool BeginPublish(PublishFrame& publish);
+  void EndPublish();
+
+  // True iff a command or a publish runs: from its click until it has ended. Clicks meanwhile
+  // do nothing.
   bool busy() const { return busy_; }
+  const Env& env() const { return env_; }
+  FormView& view() { return view_; }
   // REQUIRES: no command runs (the worker fills the tables).
   const Catalog& catalog() const { return catalog_; }
 
@@ -77,7 +96,8 @@ class CommandFrame {
   // The window was closed while a command ran: the worker's yields ask the run to stop.
   std::atomic<bool> closing_{false};
   std::thread worker_;
-  std::future<void> ended_;  // the end of the command that runs, until it has been taken
+  std::future<void> ended_;          // the end of the command that runs, until it has been taken
+  PublishFrame* publish_ = nullptr;  // the Publish dialog's run, while it goes
 };
 
 }  // namespace orvandex

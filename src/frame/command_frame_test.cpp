@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/form_layout.h"
+#include "frame/form_menu.h"
 #include "platform/codec.h"
 #include "platform/default_root_folder.h"
 #include "platform/paths.h"
@@ -74,6 +75,9 @@ class FakeView : public FormView {
     return chosen_folder;
   }
   void ShowError(std::u16string_view message) override { errors.push_back(Utf8(message)); }
+  void OpenPublishDialog(CommandFrame&, const std::u16string& root_folder) override {
+    publish_dialogs.push_back(root_folder);
+  }
 
   // The longest time between two handlings of the events noted in `handled`, or between the last
   // of them and the end of the last command.
@@ -93,8 +97,9 @@ class FakeView : public FormView {
   std::vector<std::string> errors;
   std::optional<std::u16string> chosen_folder;  // nothing: the chooser is cancelled
   std::vector<std::u16string> chooser_starts;
-  int start_yields = 0;            // ProcessPendingEvents calls
-  int waits = 0;                   // WaitForEvents calls
+  std::vector<std::u16string> publish_dialogs;  // the root folder of each one opened
+  int start_yields = 0;                         // ProcessPendingEvents calls
+  int waits = 0;                                // WaitForEvents calls
   int waits_while_held = 0;        // WaitForEvents calls while the file system held the run
   std::atomic<bool> woken{false};  // by the worker, at the end of its command
   std::function<void()> at_start;
@@ -476,7 +481,7 @@ TEST_F(CommandFrameTest, ClosingTheWindowDuringARunStopsItAndKeepsNothing) {
     MakeSite(site, {kSolaris, kStalker});
     const std::string before = site.Snapshot();
     view_.root_text = site.root();
-    const auto close = [&] { frame_.FormClose(); };
+    const auto close = [&] { EXPECT_TRUE(frame_.FormClose()); };
     if (c.at_start) {
       view_.at_start = close;
     } else {
@@ -497,7 +502,7 @@ TEST_F(CommandFrameTest, ClosingTheWindowDuringThePlacingLetsItFinish) {
     view_.root_text = site.root();
     std::optional<bool> busy_after_close;
     AtHold(c.kind, c.path_part, [&] {
-      frame_.FormClose();
+      EXPECT_TRUE(frame_.FormClose());
       busy_after_close = frame_.busy();
     });
     (frame_.*c.click)();
@@ -531,7 +536,7 @@ TEST_F(CommandFrameTest, ClosingTheWindowWhileAHeldCallFailsShowsNoMessage) {
     view_.root_text = site.root();
     const int calls_before = files_.calls(c.kind);
     AtHold(c.kind, c.path_part, [&] {
-      frame_.FormClose();
+      EXPECT_TRUE(frame_.FormClose());
       files_.FailFrom(c.kind, 1);  // the held call, once it goes on
     });
     (frame_.*c.click)();
@@ -587,6 +592,79 @@ TEST_F(CommandFrameTest, SessionEndWaitsUntilTheRunHasEnded) {
       EXPECT_FALSE(frame_.busy());
     }
   }
+}
+
+// The menu's "Make Indexes" and "Make search file" run as their buttons do.
+TEST_F(CommandFrameTest, MenuCommandsRunAsTheirButtons) {
+  struct Case {
+    MenuCommand command;
+    const char* written;
+    const char* not_written;
+  };
+  const Case cases[] = {
+      {MenuCommand::kMakeIndexes, "index.html", "search.txt"},
+      {MenuCommand::kMakeSearchFile, "search.txt", "index.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    TempFolder site;
+    MakeSite(site, {kSolaris});
+    view_.root_text = site.root();
+    view_.statuses_shown.clear();
+    frame_.MenuChosen(c.command);
+    EXPECT_TRUE(site.Exists(c.written));
+    EXPECT_FALSE(site.Exists(c.not_written));
+    EXPECT_EQ(view_.statuses_shown, (std::vector<std::string>{"Wait...", "Redy"}));
+    EXPECT_TRUE(view_.errors.empty());
+  }
+  EXPECT_TRUE(view_.publish_dialogs.empty());
+}
+
+// "Publish…" opens the dialog for the site that Text1 names, normalised as a command takes it;
+// a folder that is no site is reported as the commands report it, and no dialog opens.
+TEST_F(CommandFrameTest, MenuPublishOpensTheDialogForTheSiteOfTheBox) {
+  TempFolder site;
+  MakeSite(site, {kSolaris});
+  std::u16string root = site.root();
+  root.pop_back();
+  view_.root_text = root;
+  frame_.MenuChosen(MenuCommand::kPublish);
+  EXPECT_EQ(view_.publish_dialogs, std::vector<std::u16string>{site.root()});
+  EXPECT_EQ(view_.root_text, site.root());
+  EXPECT_TRUE(view_.errors.empty());
+  EXPECT_TRUE(view_.statuses_shown.empty());
+  EXPECT_FALSE(frame_.busy());
+
+  view_.publish_dialogs.clear();
+  TempFolder no_site;
+  no_site.MakeFolder("indexes");
+  view_.root_text = no_site.root();
+  frame_.MenuChosen(MenuCommand::kPublish);
+  EXPECT_TRUE(view_.publish_dialogs.empty());
+  ASSERT_EQ(view_.errors.size(), 1u);
+  EXPECT_NE(view_.errors[0].find(Utf8(no_site.root()) + "files"), std::string::npos)
+      << view_.errors[0];
+}
+
+// While a command runs, the menu's commands do nothing, as the buttons do.
+TEST_F(CommandFrameTest, MenuCommandsDuringARunDoNothing) {
+  TempFolder site;
+  MakeSite(site, {kSolaris, kStalker});
+  view_.root_text = site.root();
+  AtHold(Fault::kRead, u"stalker.html", [&] {
+    for (const MenuItem& item : kFormMenu) frame_.MenuChosen(item.command);
+  });
+  frame_.MakeIndexesClicked();
+  EXPECT_TRUE(view_.publish_dialogs.empty());
+  EXPECT_FALSE(site.Exists("search.txt"));
+  EXPECT_EQ(view_.statuses_shown, (std::vector<std::string>{"Wait...", "Redy"}));
+  EXPECT_TRUE(view_.errors.empty());
+}
+
+TEST_F(CommandFrameTest, ClosingTheWindowWithoutARunLetsItGo) {
+  EXPECT_TRUE(frame_.FormClose());
+  EXPECT_FALSE(frame_.busy());
+  EXPECT_TRUE(view_.statuses_shown.empty());
 }
 
 TEST_F(CommandFrameTest, SessionEndWithoutARunReturnsAtOnce) {

@@ -10,6 +10,8 @@
 
 namespace orvandex {
 
+class CommandFrame;
+
 class FormView {
  public:
   virtual ~FormView() = default;
@@ -43,6 +45,12 @@ class FormView {
 
   // Tells the user why a command failed; returns when the user has closed the message.
   virtual void ShowError(std::u16string_view message) = 0;
+
+  // Opens the Publish dialog for the site at `root_folder` (normalised), owned by the window
+  // and modal to it: the window takes no input while it is open, but goes on painting and
+  // answering. The dialog makes its PublishFrame with `form`. Returns once it is shown; when it
+  // is open already it is brought to the front.
+  virtual void OpenPublishDialog(CommandFrame& form, const std::u16string& root_folder) = 0;
 };
 
 }  // namespace orvandex

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frame/form_layout.h"
+#include "frame/publish_view.h"
 #include "test_support/held_file_system.h"
 
 namespace orvandex::test_support {
@@ -95,6 +96,59 @@ class WindowDriver {
   // on. False when the run was never held.
   virtual bool ClickAndActWhileHeld(ControlId button, Fault kind, std::u16string path_part,
                                     Act act) = 0;
+
+  // The window's menus of commands.
+  // The ways the user opens a menu of the window, by name: a right-click on the form, one on a
+  // label, Shift+F10, the Menu key, and on Windows the system menu (Alt+Space).
+  virtual std::vector<std::string> MenuWays() = 0;
+  // Opens the menu in way `way` as the user does and returns the captions of its commands, in
+  // order, with "&" before each access key (the system menu's own items left out); the menu is
+  // closed again with Escape.
+  virtual std::vector<std::u16string> MenuCommands(size_t way) = 0;
+  // Opens the menu in way `way` and chooses the command whose caption is `caption` by its access
+  // key; returns once the window has handled it: a command's run has ended, or the Publish
+  // dialog is shown.
+  virtual void ChooseFromMenu(size_t way, std::u16string_view caption) = 0;
+
+  // The Publish dialog, as its user meets it. REQUIRES (but for PublishDialogOpen()): it is open.
+  virtual bool PublishDialogOpen() = 0;
+  // The text of a field, and typing `text` over it (a paste).
+  virtual std::u16string PublishFieldText(PublishField field) = 0;
+  virtual void SetPublishField(PublishField field, std::u16string_view text) = 0;
+  // True iff the field takes input now (it does not while a run goes).
+  virtual bool PublishFieldEnabled(PublishField field) = 0;
+  // The "Remember the password" check box.
+  virtual bool RememberPasswordChecked() = 0;
+  virtual void SetRememberPassword(bool checked) = 0;
+  // Clicks "Show plan" or "Publish"; returns once the run it starts has ended and the message
+  // boxes it showed have been answered as the test told them.
+  virtual void ClickShowPlan() = 0;
+  virtual void ClickPublish() = 0;
+  // Clicks "Publish"; `act` runs on the window thread, while the run goes on, as soon as the
+  // dialog has shown progress of at least `files_done` files. Returns once the run has ended.
+  // False when the dialog never showed such progress.
+  virtual bool ClickPublishAndActAtProgress(size_t files_done, Act act) = 0;
+  // Clicks "Cancel" ("Close" when no run goes); returns once the dialog has handled it.
+  virtual void ClickPublishCancel() = 0;
+  // The dialog's close box; returns once the dialog has handled it.
+  virtual void ClosePublishDialog() = 0;
+  // The plan's list, the progress line and the status line of the dialog.
+  virtual std::u16string PublishPlanText() = 0;
+  virtual std::u16string PublishProgressLine() = 0;
+  virtual std::u16string PublishStatusLine() = 0;
+  // The field that has the keyboard focus, if a field has it.
+  virtual std::optional<PublishField> FocusedPublishField() = 0;
+  // The answer that the dialog's questions of `question` get from now on (at first: "Trust" is
+  // refused, a publish is not cancelled), and the texts of the questions asked, in order.
+  virtual void AnswerPublishQuestion(PublishQuestion question, bool yes) = 0;
+  virtual std::vector<std::u16string> PublishQuestions() = 0;
+  // The summaries (ShowMessage) and the errors shown by the dialog, in order.
+  virtual std::vector<std::u16string> PublishMessages() = 0;
+  virtual std::vector<std::u16string> PublishErrors() = 0;
+  // The file that a Browse button's chooser answers from now on; nothing: it is cancelled.
+  virtual void AnswerFileChooser(std::optional<std::u16string> file) = 0;
+  // Clicks the Browse button of `field`.
+  virtual void ClickBrowse(PublishField field) = 0;
 };
 
 }  // namespace orvandex::test_support
