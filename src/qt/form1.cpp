@@ -1,10 +1,13 @@
 #include "qt/form1.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
@@ -18,6 +21,7 @@
 #include "frame/twips.h"
 #include "qt/caption_fit.h"
 #include "qt/form1_dialogs.h"
+#include "qt/publish_dialog.h"
 
 namespace orvandex {
 namespace {
@@ -56,6 +60,18 @@ QWidget* MakeControl(QWidget* window, const ControlLayout& layout, double dots_p
   control->setObjectName(QString::fromUtf8(layout.name));
   control->setGeometry(ToPixels(layout.place, dots_per_inch));
   return control;
+}
+
+// The menu of commands; the command chosen, or nothing when the menu was closed without one.
+std::optional<MenuCommand> ChooseCommand(QWidget* window, const QPoint& where) {
+  QMenu menu(window);
+  menu.setObjectName(QStringLiteral("FormMenu"));
+  for (const MenuItem& item : kFormMenu) {
+    menu.addAction(Q(item.caption))->setData(static_cast<int>(item.command));
+  }
+  const QAction* chosen = menu.exec(where);
+  if (chosen == nullptr) return std::nullopt;
+  return static_cast<MenuCommand>(chosen->data().toInt());
 }
 
 }  // namespace
@@ -104,7 +120,8 @@ Form1::Form1(Form1Dialogs& dialogs, const Env& env, QWidget* parent)
 #endif
 }
 
-Form1::~Form1() = default;
+// The Publish dialog's frame works with the window's command frame: it goes first.
+Form1::~Form1() { delete publish_dialog_.data(); }
 
 void Form1::OnSessionEnd() { frame_->SessionEnd(); }
 
@@ -129,6 +146,10 @@ void Form1::SetProbeCode(std::u16string_view text) { Label(ControlId::kLabel3)->
 
 void Form1::RunCommand(void (CommandFrame::*click)()) {
   ((*frame_).*click)();
+  CloseIfClosedDuringRun();
+}
+
+void Form1::CloseIfClosedDuringRun() {
   if (close_after_run_ && !frame_->busy()) {
     close_after_run_ = false;
     close();
@@ -159,15 +180,69 @@ std::optional<std::u16string> Form1::ChooseFolder(const std::u16string& start) {
 
 void Form1::ShowError(std::u16string_view message) { dialogs_.ShowError(this, Q(message)); }
 
+PublishDialog* Form1::publish_dialog() const {
+  return publish_dialog_ != nullptr && publish_dialog_->isVisible() ? publish_dialog_.data()
+                                                                    : nullptr;
+}
+
+// The dialog is window-modal over the window and handled by the window's own event loop: this
+// returns as soon as it is shown.
+void Form1::OpenPublishDialog(CommandFrame& form, const std::u16string& root_folder) {
+  if (PublishDialog* open = publish_dialog()) {
+    open->raise();
+    open->activateWindow();
+    return;
+  }
+  publish_dialog_ = new PublishDialog(this, dialogs_, form, root_folder);
+  connect(publish_dialog_, &PublishDialog::RunEnded, this, &Form1::CloseIfClosedDuringRun);
+  publish_dialog_->show();
+}
+
 // Closing the window while a command runs stops the run at its next yield, or lets a placing
-// that has begun finish; the window stays, showing "Wait...", until the run has ended.
+// that has begun finish; the window stays, showing "Wait...", until the run has ended. During a
+// publish the user is asked first, and may keep both windows.
 void Form1::closeEvent(QCloseEvent* event) {
-  frame_->FormClose();
+  if (!frame_->FormClose()) {
+    event->ignore();
+    return;
+  }
   if (frame_->busy()) {
     close_after_run_ = true;
     event->ignore();
     return;
   }
+  if (PublishDialog* open = publish_dialog()) open->close();
+  event->accept();
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent* event) {
+  QPoint where = event->globalPos();
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    // From the keyboard the menu opens at the control that has the focus.
+    const QWidget* at = focusWidget() != nullptr ? focusWidget() : this;
+    where = at->mapToGlobal(at->rect().center());
+  }
+  event->accept();
+  const std::optional<MenuCommand> command = ChooseCommand(this, where);
+  if (!command) return;
+  frame_->MenuChosen(*command);
+  CloseIfClosedDuringRun();
+}
+
+// Shift+F10 and the Menu key that no control took: a context menu from the keyboard for the
+// control that has the focus, which a text box answers with its own edit menu and any other
+// passes on to the window.
+void Form1::keyPressEvent(QKeyEvent* event) {
+  const bool shift_f10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+  if (!shift_f10 && event->key() != Qt::Key_Menu) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  QWidget* target = focusWidget() != nullptr ? focusWidget() : this;
+  const QPoint at = target->rect().center();
+  QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at),
+                         event->modifiers());
+  QCoreApplication::sendEvent(target, &menu);
   event->accept();
 }
 

@@ -3,6 +3,7 @@
 // changes, the close of the window and the end of the session to it.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -13,12 +14,15 @@
 #include "platform/env.h"
 
 class QCloseEvent;
+class QContextMenuEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
 namespace orvandex {
 
 class Form1Dialogs;
+class PublishDialog;
 
 class Form1 : public QWidget, public FormView {
   Q_OBJECT
@@ -29,6 +33,9 @@ class Form1 : public QWidget, public FormView {
   ~Form1() override;
 
   const CommandFrame& frame() const { return *frame_; }
+  CommandFrame& frame() { return *frame_; }
+  // The Publish dialog while it is open, else nullptr.
+  PublishDialog* publish_dialog() const;
 
   // FormView
   std::u16string RootFolderText() const override;
@@ -40,9 +47,14 @@ class Form1 : public QWidget, public FormView {
   void WakeUp() override;
   std::optional<std::u16string> ChooseFolder(const std::u16string& start) override;
   void ShowError(std::u16string_view message) override;
+  void OpenPublishDialog(CommandFrame& form, const std::u16string& root_folder) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The menu of commands: a right-click on the form or on a label (which passes it on), the
+  // Menu key, and Shift+F10, which the window turns into a context menu itself.
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private slots:
   // The session ends (log-off, shutdown): a command that runs stops as at a close, and the
@@ -55,11 +67,14 @@ class Form1 : public QWidget, public FormView {
   QLabel* Label(ControlId id) const;
   // Runs a command through the frame; a close that came during it closes the window now.
   void RunCommand(void (CommandFrame::*click)());
+  // A command or a publish has ended: a close that came during it closes the window now.
+  void CloseIfClosedDuringRun();
 
   Form1Dialogs& dialogs_;
   std::array<QWidget*, kControlCount> controls_{};
   std::unique_ptr<CommandFrame> frame_;
-  bool close_after_run_ = false;  // closed while a command ran
+  QPointer<PublishDialog> publish_dialog_;
+  bool close_after_run_ = false;  // closed while a command or a publish ran
 };
 
 }  // namespace orvandex

@@ -3,15 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
 
+#include "frame/form_menu.h"
 #include "platform/env.h"
+#include "qt/publish_dialog.h"
 
 namespace orvandex {
 namespace {
@@ -20,6 +26,34 @@ QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16s
 
 test_support::PixelRect PixelsOf(const QRect& rect) {
   return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
+std::vector<std::u16string> Texts(const std::vector<QString>& texts) {
+  std::vector<std::u16string> all;
+  for (const QString& text : texts) all.push_back(text.toStdU16String());
+  return all;
+}
+
+// The ways to the menu of commands, in the order of MenuWays().
+enum class MenuWay { kRightClickOnForm, kRightClickOnLabel, kShiftF10, kMenuKey };
+
+// A point of the form that no control covers.
+QPoint BareSpot(const QWidget& form) {
+  for (int y = 1; y < form.height(); y += 2) {
+    for (int x = 1; x < form.width(); x += 2) {
+      if (form.childAt(x, y) == nullptr) return {x, y};
+    }
+  }
+  ADD_FAILURE() << "the controls cover the whole form";
+  return {};
+}
+
+// The key that chooses `caption` in a menu: the letter after its "&".
+char AccessKey(std::u16string_view caption) {
+  const size_t amp = caption.find(u'&');
+  EXPECT_NE(amp, std::u16string_view::npos) << "no access key";
+  if (amp == std::u16string_view::npos || amp + 1 >= caption.size()) return 0;
+  return static_cast<char>(caption[amp + 1]);
 }
 
 }  // namespace
@@ -137,17 +171,9 @@ void Form1Driver::AnswerChooser(std::optional<std::u16string> folder) {
   dialogs_.chosen_folder = folder ? std::optional<QString>(Q(*folder)) : std::nullopt;
 }
 
-std::vector<std::u16string> Form1Driver::ChooserStarts() {
-  std::vector<std::u16string> starts;
-  for (const QString& start : dialogs_.chooser_starts) starts.push_back(start.toStdU16String());
-  return starts;
-}
+std::vector<std::u16string> Form1Driver::ChooserStarts() { return Texts(dialogs_.chooser_starts); }
 
-std::vector<std::u16string> Form1Driver::Errors() {
-  std::vector<std::u16string> errors;
-  for (const QString& error : dialogs_.errors) errors.push_back(error.toStdU16String());
-  return errors;
-}
+std::vector<std::u16string> Form1Driver::Errors() { return Texts(dialogs_.errors); }
 
 // A queued call is delivered at the first time the window processes its events, the yield with
 // which the command starts.
@@ -182,11 +208,224 @@ bool Form1Driver::ClickAndActWhileHeld(ControlId button, Fault kind, std::u16str
   return held;
 }
 
+std::vector<std::string> Form1Driver::MenuWays() {
+  return {"a right-click on the form", "a right-click on a label", "Shift+F10", "the Menu key"};
+}
+
+// The menu comes up in a loop of its own inside the click or the key: a timer started before
+// looks at it from inside that loop.
+bool Form1Driver::OpenMenu(size_t way, const std::function<void(QMenu&)>& at_popup) {
+  bool shown = false;
+  QTimer look;
+  look.setSingleShot(true);
+  QObject::connect(&look, &QTimer::timeout, &look, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    shown = true;
+    at_popup(*menu);
+  });
+  look.start(0);
+  QWindow* window = form_->windowHandle();
+  switch (static_cast<MenuWay>(way)) {
+    case MenuWay::kRightClickOnForm:
+      QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, BareSpot(*form_));
+      break;
+    case MenuWay::kRightClickOnLabel: {
+      QWidget* label = Widget(ControlId::kLabel1);
+      QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier,
+                        label->mapTo(form_.get(), label->rect().center()));
+      break;
+    }
+    case MenuWay::kShiftF10:
+    case MenuWay::kMenuKey: {
+      // From the keyboard, on a button: a text box with the focus shows its own edit menu.
+      QWidget* button = Widget(ControlId::kCommand2);
+      button->setFocus(Qt::TabFocusReason);
+      if (static_cast<MenuWay>(way) == MenuWay::kShiftF10) {
+        QTest::keyClick(button, Qt::Key_F10, Qt::ShiftModifier);
+      } else {
+        QTest::keyClick(button, Qt::Key_Menu);
+      }
+      break;
+    }
+  }
+  return shown;
+}
+
+std::vector<std::u16string> Form1Driver::MenuCommands(size_t way) {
+  std::vector<std::u16string> captions;
+  const bool shown = OpenMenu(way, [&](QMenu& menu) {
+    for (const QAction* action : menu.actions()) {
+      if (!action->isSeparator()) captions.push_back(action->text().toStdU16String());
+    }
+    QTest::keyClick(&menu, Qt::Key_Escape);
+  });
+  EXPECT_TRUE(shown) << MenuWays()[way];
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Escape left the menu open";
+  return captions;
+}
+
+void Form1Driver::ChooseFromMenu(size_t way, std::u16string_view caption) {
+  const char key = AccessKey(caption);
+  const bool shown = OpenMenu(way, [&](QMenu& menu) { QTest::keyClick(&menu, key); });
+  EXPECT_TRUE(shown) << MenuWays()[way];
+}
+
+PublishDialog* Form1Driver::Dialog() {
+  PublishDialog* dialog = form_->publish_dialog();
+  EXPECT_NE(dialog, nullptr) << "the Publish dialog is not open";
+  return dialog;
+}
+
+QWidget* Form1Driver::DialogWidget(const QString& name) {
+  PublishDialog* dialog = Dialog();
+  QWidget* widget = dialog != nullptr ? dialog->findChild<QWidget*>(name) : nullptr;
+  EXPECT_NE(widget, nullptr) << name.toStdString();
+  return widget;
+}
+
+bool Form1Driver::PublishDialogOpen() { return form_->publish_dialog() != nullptr; }
+
+std::u16string Form1Driver::PublishFieldText(PublishField field) {
+  auto* box = qobject_cast<QLineEdit*>(DialogWidget(PublishDialog::FieldName(field)));
+  return box != nullptr ? box->text().toStdU16String() : std::u16string();
+}
+
+void Form1Driver::SetPublishField(PublishField field, std::u16string_view text) {
+  auto* box = qobject_cast<QLineEdit*>(DialogWidget(PublishDialog::FieldName(field)));
+  if (box != nullptr) box->setText(Q(text));
+}
+
+bool Form1Driver::PublishFieldEnabled(PublishField field) {
+  QWidget* box = DialogWidget(PublishDialog::FieldName(field));
+  return box != nullptr && box->isEnabled();
+}
+
+bool Form1Driver::RememberPasswordChecked() {
+  auto* box = qobject_cast<QCheckBox*>(DialogWidget(QStringLiteral("PublishRemember")));
+  return box != nullptr && box->isChecked();
+}
+
+void Form1Driver::SetRememberPassword(bool checked) {
+  auto* box = qobject_cast<QCheckBox*>(DialogWidget(QStringLiteral("PublishRemember")));
+  if (box != nullptr && box->isChecked() != checked) QTest::mouseClick(box, Qt::LeftButton);
+}
+
+void Form1Driver::ClickShowPlan() {
+  if (QWidget* button = DialogWidget(QStringLiteral("PublishShowPlan"))) {
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+}
+
+void Form1Driver::ClickPublish() {
+  if (QWidget* button = DialogWidget(QStringLiteral("PublishPublish"))) {
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+}
+
+// The dialog tells of each progress it shows; the act runs there, on the window thread, inside
+// the run's wait for its worker.
+bool Form1Driver::ClickPublishAndActAtProgress(size_t files_done, Act act) {
+  PublishDialog* dialog = Dialog();
+  if (dialog == nullptr) return false;
+  bool acted = false;
+  const QMetaObject::Connection seen =
+      QObject::connect(dialog, &PublishDialog::ProgressShown, dialog, [&](qulonglong done) {
+        if (acted || done < files_done) return;
+        acted = true;
+        act();
+      });
+  ClickPublish();
+  QObject::disconnect(seen);
+  return acted;
+}
+
+void Form1Driver::ClickPublishCancel() {
+  if (QWidget* button = DialogWidget(QStringLiteral("PublishCancel"))) {
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+}
+
+void Form1Driver::ClosePublishDialog() {
+  if (PublishDialog* dialog = Dialog()) dialog->close();
+}
+
+std::u16string Form1Driver::PublishPlanText() {
+  auto* plan = qobject_cast<QPlainTextEdit*>(DialogWidget(QStringLiteral("PublishPlan")));
+  return plan != nullptr ? plan->toPlainText().toStdU16String() : std::u16string();
+}
+
+std::u16string Form1Driver::PublishProgressLine() {
+  auto* line = qobject_cast<QLabel*>(DialogWidget(QStringLiteral("PublishProgressLine")));
+  return line != nullptr ? line->text().toStdU16String() : std::u16string();
+}
+
+std::u16string Form1Driver::PublishStatusLine() {
+  auto* line = qobject_cast<QLabel*>(DialogWidget(QStringLiteral("PublishStatusLine")));
+  return line != nullptr ? line->text().toStdU16String() : std::u16string();
+}
+
+std::optional<PublishField> Form1Driver::FocusedPublishField() {
+  PublishDialog* dialog = Dialog();
+  const QWidget* focus = dialog != nullptr ? dialog->focusWidget() : nullptr;
+  if (focus == nullptr) return std::nullopt;
+  for (const PublishField field :
+       {PublishField::kAddress, PublishField::kUser, PublishField::kPassword, PublishField::kCaFile,
+        PublishField::kKnownHosts, PublishField::kIdentity}) {
+    if (focus->objectName() == PublishDialog::FieldName(field)) return field;
+  }
+  return std::nullopt;
+}
+
+void Form1Driver::AnswerPublishQuestion(PublishQuestion question, bool yes) {
+  dialogs_.answers[question] = yes;
+}
+
+std::vector<std::u16string> Form1Driver::PublishQuestions() { return Texts(dialogs_.questions); }
+
+std::vector<std::u16string> Form1Driver::PublishMessages() {
+  return Texts(dialogs_.publish_messages);
+}
+
+std::vector<std::u16string> Form1Driver::PublishErrors() { return Texts(dialogs_.publish_errors); }
+
+void Form1Driver::AnswerFileChooser(std::optional<std::u16string> file) {
+  dialogs_.chosen_file = file ? std::optional<QString>(Q(*file)) : std::nullopt;
+}
+
+std::vector<std::u16string> Form1Driver::FileChooserStarts() {
+  return Texts(dialogs_.file_chooser_starts);
+}
+
+void Form1Driver::ClickBrowse(PublishField field) {
+  if (QWidget* button = DialogWidget(PublishDialog::FieldName(field) + QStringLiteral("Browse"))) {
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+}
+
 std::optional<QString> Form1Driver::FakeDialogs::ChooseFolder(QWidget*, const QString& start) {
   chooser_starts.push_back(start);
   return chosen_folder;
 }
 
-void Form1Driver::FakeDialogs::ShowError(QWidget*, const QString& text) { errors.push_back(text); }
+std::optional<QString> Form1Driver::FakeDialogs::ChooseFile(QWidget*, const QString&,
+                                                            const QString& start) {
+  file_chooser_starts.push_back(start);
+  return chosen_file;
+}
+
+void Form1Driver::FakeDialogs::ShowError(QWidget* parent, const QString& text) {
+  (qobject_cast<PublishDialog*>(parent) != nullptr ? publish_errors : errors).push_back(text);
+}
+
+void Form1Driver::FakeDialogs::ShowMessage(QWidget*, const QString& text) {
+  publish_messages.push_back(text);
+}
+
+bool Form1Driver::FakeDialogs::Ask(QWidget*, PublishQuestion question, const QString& text) {
+  questions.push_back(text);
+  const auto answer = answers.find(question);
+  return answer != answers.end() && answer->second;
+}
 
 }  // namespace orvandex

@@ -1,6 +1,7 @@
 // The Qt window's own ways: its size and flags, the status label's colours and the platform's
-// font; the behaviour that both windows share is the contract of test_support/window_contract.h,
-// run here on the Qt window.
+// font, and the Publish dialog's keyboard and Browse buttons; the behaviour that both windows
+// share is the contracts of test_support/window_contract.h and publish_contract.h, run here on
+// the Qt window.
 #include "qt/form1.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +13,27 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
+#include "frame/form_menu.h"
 #include "qt/caption_fit.h"
 #include "qt/form1_driver.h"
+#include "qt/publish_dialog.h"
+#include "test_support/environment_variable.h"
+#include "test_support/publish_contract.h"
+#include "test_support/site_folder.h"
+#include "test_support/temp_folder.h"
 #include "test_support/window_contract.h"
 
 namespace orvandex {
 
 namespace test_support {
 INSTANTIATE_TYPED_TEST_SUITE_P(Qt, WindowContract, Form1Driver);
+INSTANTIATE_TYPED_TEST_SUITE_P(Qt, PublishContract, Form1Driver);
 }  // namespace test_support
 
 namespace {
@@ -118,6 +128,88 @@ TEST_F(Form1Test, FontIsThePlatformsWhereTheCaptionsFitAndNeverBelowEightPoints)
   } else {
     EXPECT_DOUBLE_EQ(taken.pointSizeF(), std::max(platform, 8.0));
   }
+}
+
+// The Publish dialog opened from the menu for a site of its own, with the user's settings in a
+// temporary folder and no credential store.
+class PublishDialogTest : public ::testing::Test {
+ protected:
+  PublishDialogTest() {
+    test_support::MakeSite(site_, {{"solaris.html", u"Солярис", u"Solaris", u"0"}});
+    driver_.SetText(ControlId::kText1, site_.root());
+    driver_.ChooseFromMenu(0, kFormMenu[2].caption);
+    dialog_ = driver_.Dialog();
+  }
+
+  // The widgets that Tab reaches from `from`, in order, until it comes back.
+  static std::vector<QString> TabCycle(QWidget* from) {
+    std::vector<QString> names;
+    QWidget* widget = from;
+    do {
+      names.push_back(widget->objectName());
+      do {
+        widget = widget->nextInFocusChain();
+      } while (!(widget->focusPolicy() & Qt::TabFocus) && widget != from);
+    } while (widget != from && names.size() < 50);
+    return names;
+  }
+
+  test_support::TempFolder settings_;
+  test_support::ScopedEnvironmentVariable settings_variable_{"XDG_CONFIG_HOME",
+                                                             settings_.path().string().c_str()};
+  test_support::ScopedEnvironmentVariable bus_{"DBUS_SESSION_BUS_ADDRESS", nullptr};
+  test_support::TempFolder site_;
+  Form1Driver driver_;
+  PublishDialog* dialog_ = nullptr;
+};
+
+TEST_F(PublishDialogTest, TabGoesThroughTheFieldsInTheirOrderThenTheButtons) {
+  ASSERT_NE(dialog_, nullptr);
+  auto* address = dialog_->findChild<QWidget*>("PublishAddress");
+  ASSERT_NE(address, nullptr);
+  EXPECT_EQ(driver_.FocusedPublishField(), PublishField::kAddress);
+  const std::vector<QString> expected = {
+      "PublishAddress",  "PublishUser",           "PublishPassword",   "PublishRemember",
+      "PublishCaFile",   "PublishCaFileBrowse",   "PublishKnownHosts", "PublishKnownHostsBrowse",
+      "PublishIdentity", "PublishIdentityBrowse", "PublishPlan",       "PublishShowPlan",
+      "PublishPublish",  "PublishCancel"};
+  EXPECT_EQ(TabCycle(address), expected);
+}
+
+TEST_F(PublishDialogTest, PasswordIsMaskedAndEscapeCloses) {
+  ASSERT_NE(dialog_, nullptr);
+  auto* password = dialog_->findChild<QLineEdit*>("PublishPassword");
+  ASSERT_NE(password, nullptr);
+  EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+  auto* close = dialog_->findChild<QPushButton*>("PublishCancel");
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->text(), "Close");
+  EXPECT_EQ(dialog_->windowModality(), Qt::WindowModal);
+  QTest::keyClick(password, Qt::Key_Escape);
+  EXPECT_FALSE(driver_.PublishDialogOpen());
+}
+
+// Each trust field's Browse button opens the chooser at the field's file; the chosen file
+// replaces it, and a cancelled chooser leaves it.
+TEST_F(PublishDialogTest, BrowseOpensAtTheFieldsFileAndPutsTheChosenOneIntoIt) {
+  ASSERT_NE(dialog_, nullptr);
+  const std::u16string old_file = site_.root() + u"old.pem";
+  const std::u16string chosen = site_.root() + u"chosen.pem";
+  for (const PublishField field :
+       {PublishField::kCaFile, PublishField::kKnownHosts, PublishField::kIdentity}) {
+    SCOPED_TRACE(PublishDialog::FieldName(field).toStdString());
+    driver_.SetPublishField(field, old_file);
+    driver_.AnswerFileChooser(std::nullopt);
+    driver_.ClickBrowse(field);
+    EXPECT_EQ(driver_.PublishFieldText(field), old_file);
+    driver_.AnswerFileChooser(chosen);
+    driver_.ClickBrowse(field);
+    EXPECT_EQ(driver_.PublishFieldText(field), chosen);
+    const std::vector<std::u16string> starts = driver_.FileChooserStarts();
+    ASSERT_GE(starts.size(), 2u);
+    EXPECT_EQ(starts.back(), old_file);
+  }
+  EXPECT_EQ(driver_.PublishFieldText(PublishField::kAddress), u"");
 }
 
 }  // namespace
