@@ -47,6 +47,12 @@ echo "== the Windows command line publishes to the loopback servers"
 ORVANDEX_PUBLISH_CLI="$PWD/cmake/wine-run.sh $PWD/build/windows/orvandex-cli.exe" \
   build/default/cli_tests --gtest_filter='*PublishCommand*' --gtest_brief=1
 
+echo "== the Windows window publishes to the loopback FTPES host"
+# The Publish dialog's tests of the Win32 window, against a host that the Linux build starts and
+# names for them in ORVANDEX_TEST_FTP_HOST (under ctest, with none, the cases that need it skip).
+build/default/with_loopback_ftp cmake/wine-run.sh build/windows/src/win32/window_tests.exe \
+  --gtest_filter='*PublishContract*' --gtest_brief=1
+
 echo "== the Windows and the Linux command line write the same bytes"
 for build in default windows; do
   mkdir -p "$scratch/$build"

@@ -1,13 +1,19 @@
 #include "win32/form1.h"
 
 #include <string>
+#include <utility>
 #include <vector>
+
+// After windows.h, which it needs.
+#include <windowsx.h>
 
 #include "frame/twips.h"
 #include "platform/native_path_win32.h"
 #include "win32/caption_fit.h"
 #include "win32/form1_dialogs.h"
+#include "win32/publish_dialog.h"
 #include "win32/resource.h"
+#include "win32/taskbar_progress.h"
 
 namespace orvandex {
 
@@ -22,7 +28,14 @@ constexpr int kFirstControlId = 100;
 constexpr wchar_t kSessionEndReason[] =
     L"Orvandex is ending its command: the site keeps all of its pages or none.";
 
+// The Publish dialog has gone: the window deletes it once its handlers have returned.
+constexpr UINT kPublishDialogClosed = WM_APP + 1;
+
 int IdOf(ControlId id) { return kFirstControlId + static_cast<int>(id); }
+
+// The ids of the menu's commands in the system menu: below the system's own (0xF000), with the
+// four low bits clear, which the system uses itself.
+UINT SystemMenuIdOf(size_t command) { return static_cast<UINT>(0x10 * (command + 1)); }
 
 const wchar_t* ClassOf(ControlKind kind) {
   switch (kind) {
@@ -108,12 +121,15 @@ Form1::Form1(Form1Dialogs& dialogs, bool ends_program, const Env& env)
   SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   LayControls(dots_per_inch);
+  AddCommandsToSystemMenu();
   frame_ = std::make_unique<CommandFrame>(*this, env);
   ShowWindow(window_, SW_SHOW);
+  taskbar_ = std::make_unique<TaskbarProgress>(window_);
   SetFocus(Control(kTabOrder[0]));
 }
 
 Form1::~Form1() {
+  publish_.reset();
   if (window_ != nullptr) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
@@ -149,7 +165,24 @@ int Form1::Run() {
   return static_cast<int>(message.wParam);
 }
 
+// The Publish dialog's keys (Tab, Enter, Escape, the access keys) go to it first. The Menu key
+// on the form opens the context menu of the focused control (a text box: its own), as
+// Windows' default handling does; the key itself is kept from that handling (Wine's makes no
+// menu of it), so that it opens one menu everywhere.
 void Form1::Dispatch(MSG& message) {
+  const bool menu_key =
+      (message.message == WM_KEYDOWN || message.message == WM_KEYUP) && message.wParam == VK_APPS;
+  if (menu_key && window_ != nullptr &&
+      (message.hwnd == window_ || IsChild(window_, message.hwnd))) {
+    if (message.message == WM_KEYUP) {
+      SendMessageW(message.hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(message.hwnd), -1);
+    }
+    return;
+  }
+  if (publish_ != nullptr && publish_->window() != nullptr &&
+      IsDialogMessageW(publish_->window(), &message)) {
+    return;
+  }
   if (window_ != nullptr && IsDialogMessageW(window_, &message)) return;
   TranslateMessage(&message);
   DispatchMessageW(&message);
@@ -192,6 +225,16 @@ LRESULT Form1::Handle(UINT message, WPARAM w, LPARAM l) {
       LayControls(HIWORD(w));
       return 0;
     }
+    case WM_CONTEXTMENU:
+      // From the form itself, or passed up by a label or a button (a text box shows its own).
+      OnContextMenu({GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+      return 0;
+    case WM_SYSCOMMAND:
+      if (OnSystemCommand(w)) return 0;
+      break;
+    case kPublishDialogClosed:
+      if (publish_ != nullptr && publish_->window() == nullptr) publish_.reset();
+      return 0;
     case WM_QUERYENDSESSION: OnSessionEnd(); return TRUE;
     case WM_ENDSESSION:
       if (w) OnSessionEnd();
@@ -214,18 +257,73 @@ void Form1::OnCommand(int control_id, int notification) {
   } else if (notification == EN_CHANGE && control_id == IdOf(ControlId::kText2) && frame_) {
     frame_->ProbeChanged(TextOf(Control(ControlId::kText2)));
   }
-  if (destroy_after_run_ && !frame_->busy() && window_ != nullptr) DestroyWindow(window_);
+  DestroyIfClosedDuringRun();
+}
+
+void Form1::OnContextMenu(POINT where) {
+  if (where.x == -1 && where.y == -1) {
+    // From the keyboard: under the top left corner of the focused control.
+    const HWND focus = GetFocus();
+    RECT place = {0, 0, 0, 0};
+    if (focus != nullptr && IsChild(window_, focus)) {
+      GetWindowRect(focus, &place);
+    } else {
+      GetClientRect(window_, &place);
+      MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&place), 2);
+    }
+    where = {place.left, place.bottom};
+  }
+  const HMENU menu = CreatePopupMenu();
+  for (size_t k = 0; k < kFormMenu.size(); ++k) {
+    AppendMenuW(menu, MF_STRING, k + 1, Wide(kFormMenu[k].caption).c_str());
+  }
+  const UINT chosen = static_cast<UINT>(
+      TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
+                       where.x, where.y, window_, nullptr));
+  DestroyMenu(menu);
+  if (chosen == 0 || chosen > kFormMenu.size()) return;
+  frame_->MenuChosen(kFormMenu[chosen - 1].command);
+  DestroyIfClosedDuringRun();
+}
+
+bool Form1::OnSystemCommand(WPARAM command) {
+  const UINT id = static_cast<UINT>(command & 0xFFF0);
+  for (size_t k = 0; k < kFormMenu.size(); ++k) {
+    if (id != SystemMenuIdOf(k)) continue;
+    frame_->MenuChosen(kFormMenu[k].command);
+    DestroyIfClosedDuringRun();
+    return true;
+  }
+  return false;
+}
+
+// The window can be neither sized, minimised nor maximised: as a dialog box's, its system menu
+// keeps only Move and Close, and below them the menu's commands, whose access keys then stand
+// for nothing else.
+void Form1::AddCommandsToSystemMenu() {
+  const HMENU menu = GetSystemMenu(window_, FALSE);
+  for (const UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
+    DeleteMenu(menu, command, MF_BYCOMMAND);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  for (size_t k = 0; k < kFormMenu.size(); ++k) {
+    AppendMenuW(menu, MF_STRING, SystemMenuIdOf(k), Wide(kFormMenu[k].caption).c_str());
+  }
 }
 
 // Closing the window while a command runs stops the run at its next yield, or lets a placing
-// that has begun finish; the window stays, showing "Wait...", until the run has ended.
+// that has begun finish; the window stays, showing "Wait...", until the run has ended. During a
+// publish the user is asked first, and may keep it.
 void Form1::OnClose() {
-  frame_->FormClose();
+  if (!frame_->FormClose()) return;
   if (frame_->busy()) {
     destroy_after_run_ = true;
     return;
   }
   DestroyWindow(window_);
+}
+
+void Form1::DestroyIfClosedDuringRun() {
+  if (destroy_after_run_ && !frame_->busy() && window_ != nullptr) DestroyWindow(window_);
 }
 
 void Form1::OnSessionEnd() {
@@ -287,5 +385,20 @@ std::optional<std::u16string> Form1::ChooseFolder(const std::u16string& start) {
 }
 
 void Form1::ShowError(std::u16string_view message) { dialogs_.ShowError(window_, message); }
+
+void Form1::OpenPublishDialog(CommandFrame& form, const std::u16string& root_folder) {
+  if (publish_ != nullptr && publish_->window() != nullptr) {
+    SetForegroundWindow(publish_->window());
+    return;
+  }
+  publish_.reset();
+  PublishDialog::OwnerNotes notes;
+  notes.closed = [this] {
+    if (window_ != nullptr) PostMessageW(window_, kPublishDialogClosed, 0, 0);
+  };
+  notes.run_ended = [this] { DestroyIfClosedDuringRun(); };
+  publish_ = std::make_unique<PublishDialog>(window_, dialogs_, *taskbar_, form, root_folder,
+                                             std::move(notes));
+}
 
 }  // namespace orvandex

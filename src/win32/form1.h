@@ -1,7 +1,9 @@
 // Form1 in Win32: the program's one window on Windows, a view of the command frame. It builds
 // its controls from the form layout at the window's resolution, shows what the frame sets and
-// forwards clicks, the probe's changes, the close of the window and the end of the session to
-// it. It gives the focus back to the control that had it when the window is activated again.
+// forwards clicks, the probe's changes, the commands of its menus (the context menu and the
+// system menu), the close of the window and the end of the session to it. It opens the Publish
+// dialog, and gives the focus back to the control that had it when the window is activated
+// again.
 #pragma once
 
 #include <array>
@@ -16,6 +18,8 @@
 namespace orvandex {
 
 class Form1Dialogs;
+class PublishDialog;
+class TaskbarProgress;
 
 class Form1 : public FormView {
  public:
@@ -29,6 +33,10 @@ class Form1 : public FormView {
   HWND window() const { return window_; }
   HWND Control(ControlId id) const { return controls_[static_cast<size_t>(id)]; }
   const CommandFrame& frame() const { return *frame_; }
+  // The Publish dialog while it is open (or closed, until the window has deleted it), else
+  // nullptr; the taskbar button's progress.
+  PublishDialog* publish_dialog() const { return publish_.get(); }
+  const TaskbarProgress& taskbar() const { return *taskbar_; }
 
   // Runs the thread's message loop until the window is closed; the program's exit status.
   int Run();
@@ -43,12 +51,21 @@ class Form1 : public FormView {
   void WakeUp() override;
   std::optional<std::u16string> ChooseFolder(const std::u16string& start) override;
   void ShowError(std::u16string_view message) override;
+  void OpenPublishDialog(CommandFrame& form, const std::u16string& root_folder) override;
 
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   void OnCommand(int control_id, int notification);
+  // The context menu, at `where` on the screen, or for the keyboard (-1, -1) at the focused
+  // control; the chosen command goes to the frame.
+  void OnContextMenu(POINT where);
+  // A command of the system menu; false for the system's own.
+  bool OnSystemCommand(WPARAM command);
+  void AddCommandsToSystemMenu();
   void OnClose();
+  // The window was closed during a run, which has ended now: it goes.
+  void DestroyIfClosedDuringRun();
   // The user logs off or the system shuts down: a command that runs stops as at a close, and
   // this returns when it has ended.
   void OnSessionEnd();
@@ -65,8 +82,10 @@ class Form1 : public FormView {
   std::array<HWND, kControlCount> controls_{};
   HFONT font_ = nullptr;
   std::unique_ptr<CommandFrame> frame_;
+  std::unique_ptr<TaskbarProgress> taskbar_;
+  std::unique_ptr<PublishDialog> publish_;  // goes before the frame, whose runs it uses
   HWND focus_ = nullptr;            // the control that had the focus when the window was left
-  bool destroy_after_run_ = false;  // closed while a command ran
+  bool destroy_after_run_ = false;  // closed while a command or a publish ran
 };
 
 }  // namespace orvandex
