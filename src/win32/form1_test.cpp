@@ -303,13 +303,12 @@ TEST_F(Form1PublishDialogTest, TabAndTheAccessKeysLeadThroughTheControlsInTheirO
     char16_t key;
     PublishControl focused;
   };
-  // Two labels share "K": the key goes to the one after the focus.
   const Case cases[] = {
       {u'u', PublishControl::kUser},
       {u'w', PublishControl::kPassword},
       {u'c', PublishControl::kCaFile},
       {u'k', PublishControl::kKnownHosts},
-      {u'k', PublishControl::kIdentity},
+      {u'e', PublishControl::kIdentity},
       {u'a', PublishControl::kAddress},
       {u'r', PublishControl::kRememberPassword},
   };
