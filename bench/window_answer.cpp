@@ -93,6 +93,7 @@ class IdleView : public orvandex::FormView {
   void ShowError(std::u16string_view message) override {
     throw std::runtime_error(orvandex::Utf8(message));
   }
+  void OpenPublishDialog(orvandex::CommandFrame&, const std::u16string&) override {}
 
  private:
   std::u16string root_;
