@@ -145,6 +145,13 @@ class CrowdedFolder : public FileSystem {
     }
     return entries;
   }
+  std::vector<StampedEntry> ListStampedEntries(const std::u16string& folder) override {
+    std::vector<StampedEntry> entries;
+    for (Entry& entry : ListEntries(folder)) entries.push_back({std::move(entry), {}});
+    return entries;
+  }
+  FileStamp StampOf(const std::u16string&) override { throw Error("no pages"); }
+  VolumeTraits TraitsOfVolume(const std::u16string&) noexcept override { return {}; }
   std::unique_ptr<ReadableFile> OpenForReading(const std::u16string&) override {
     throw Error("no pages");
   }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_stamp.h"
 #include "platform/folder_pins.h"
 #include "platform/site_lock.h"
 
@@ -72,6 +73,22 @@ class FileSystem {
   // Throws Error naming the folder when it cannot be listed (a missing one too), or naming an
   // entry whose kind the system cannot tell.
   virtual std::vector<Entry> ListEntries(const std::u16string& folder) = 0;
+
+  // ListEntries with the stamp of each ordinary file (other entries have an empty stamp), taken
+  // in the same pass over the folder: on Linux getdents64 and fstatat spread over the cores, on
+  // Windows one enumeration that returns sizes, times and ids (FileIdExtdDirectoryInfo). Same
+  // entries, same order, same errors as ListEntries. A file that vanishes between the listing
+  // and its stat is left out.
+  struct StampedEntry {
+    Entry entry;
+    FileStamp stamp;
+  };
+  virtual std::vector<StampedEntry> ListStampedEntries(const std::u16string& folder) = 0;
+  // The stamp of the entry `path` (a link followed). Throws Error naming the path.
+  virtual FileStamp StampOf(const std::u16string& path) = 0;
+  // What the stamps of the volume that holds `folder` are worth (see VolumeTraits); the
+  // cautious traits when the system cannot tell. Never throws.
+  virtual VolumeTraits TraitsOfVolume(const std::u16string& folder) noexcept = 0;
 
   // Opens a file for reading. Throws Error naming the path when it cannot be opened, and at once
   // for an entry that is no ordinary file (a folder, a pipe, a device), which is never read.

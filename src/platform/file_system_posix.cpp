@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,6 +19,8 @@
 #include "platform/folder_order.h"
 #include "platform/native_path_posix.h"
 #include "platform/os_error.h"
+#include "platform/parallel.h"
+#include "platform/parallel_sort.h"
 #include "platform/pinned_folders_posix.h"
 #include "platform/site_lock_at_posix.h"
 
@@ -224,20 +228,45 @@ class PosixReadableFile : public ReadableFile {
   std::u16string path_;
 };
 
+// One entry as the listing read it: its name (NUL-ended, in the listing's buffer of names) and
+// the type the listing told.
+struct ListedName {
+  const char* bytes;
+  unsigned char type;
+};
+
+// The entries of a listing as it read them; the names are kept in one buffer, since a folder of
+// film pages has tens of thousands.
+class ListedNames {
+ public:
+  void Add(const dirent& entry) {
+    offsets_.push_back(buffer_.size());
+    types_.push_back(entry.d_type);
+    buffer_.append(entry.d_name).push_back('\0');
+  }
+  size_t size() const { return offsets_.size(); }
+  ListedName operator[](size_t i) const { return {buffer_.data() + offsets_[i], types_[i]}; }
+
+ private:
+  std::string buffer_;
+  std::vector<size_t> offsets_;
+  std::vector<unsigned char> types_;
+};
+
 // The kind of a listed entry: a name beginning with "." is hidden; the listing tells most other
 // entries' kind itself, and links and unknown kinds are asked about.
-FileSystem::EntryKind KindOf(const dirent& entry, DIR* dir, const std::u16string& folder) {
+FileSystem::EntryKind KindOf(const ListedName& entry, int dir_fd, const std::u16string& folder) {
   using Kind = FileSystem::EntryKind;
-  if (entry.d_name[0] == '.') return Kind::kHidden;
-  if (entry.d_type == DT_REG) return Kind::kOrdinaryFile;
-  if (entry.d_type == DT_DIR) return Kind::kFolder;
-  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return Kind::kOther;
+  if (entry.bytes[0] == '.') return Kind::kHidden;
+  if (entry.type == DT_REG) return Kind::kOrdinaryFile;
+  if (entry.type == DT_DIR) return Kind::kFolder;
+  if (entry.type != DT_LNK && entry.type != DT_UNKNOWN) return Kind::kOther;
   struct stat st;
   const auto found = [&](int flags) {
-    if (::fstatat(::dirfd(dir), entry.d_name, &st, flags) == 0) return true;
+    if (::fstatat(dir_fd, entry.bytes, &st, flags) == 0) return true;
     // A broken link, a link loop or a file removed since the listing began: not a file.
     if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR) return false;
-    throw OsError(folder + FromNativeBytes(entry.d_name), errno);
+    throw OsError(folder + FromNativeBytes(entry.bytes), errno);
   };
   if (!found(AT_SYMLINK_NOFOLLOW)) return Kind::kOther;
   if (S_ISREG(st.st_mode)) return Kind::kOrdinaryFile;
@@ -247,6 +276,101 @@ FileSystem::EntryKind KindOf(const dirent& entry, DIR* dir, const std::u16string
   // listing's own, but no ordinary file either.
   return found(0) && S_ISREG(st.st_mode) ? Kind::kOrdinaryFile : Kind::kOther;
 }
+
+FileStamp StampOfStat(const struct stat& st) {
+  constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
+  FileStamp stamp;
+  stamp.size = static_cast<uint64_t>(st.st_size);
+  stamp.modified_ns =
+      static_cast<int64_t>(st.st_mtim.tv_sec) * kNanosecondsPerSecond + st.st_mtim.tv_nsec;
+  stamp.changed_ns =
+      static_cast<int64_t>(st.st_ctim.tv_sec) * kNanosecondsPerSecond + st.st_ctim.tv_nsec;
+  stamp.file_id = static_cast<uint64_t>(st.st_ino);
+  stamp.volume = static_cast<uint64_t>(st.st_dev);
+  return stamp;
+}
+
+// A name of a listing with the place of its entry in the listing's order.
+struct OrderedName {
+  std::u16string name;
+  size_t index;
+};
+
+// The entries of one folder: their names in folder order, and their kinds and stamps in the
+// order the listing read them.
+struct FolderListing {
+  std::vector<OrderedName> names;
+  std::vector<FileSystem::EntryKind> kinds;
+  std::vector<FileStamp> stamps;  // only when stamps were asked for
+  std::vector<char> gone;         // files gone between the listing and their stat
+};
+
+// The kinds of the listed entries [begin, end) and, where `stamps` is not null, the stamps of
+// the ordinary files, links followed. A file gone since the listing is marked gone; one that is
+// no ordinary file any more gets the kind it has now and no stamp.
+void TellKinds(const ListedNames& listed, size_t begin, size_t end, int dir_fd,
+               const std::u16string& folder, FolderListing& listing, bool stamps) {
+  using Kind = FileSystem::EntryKind;
+  for (size_t i = begin; i < end; ++i) {
+    listing.kinds[i] = KindOf(listed[i], dir_fd, folder);
+    if (!stamps || listing.kinds[i] != Kind::kOrdinaryFile) continue;
+    struct stat st;
+    if (::fstatat(dir_fd, listed[i].bytes, &st, 0) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) {
+        throw OsError(folder + FromNativeBytes(listed[i].bytes), errno);
+      }
+      listing.gone[i] = 1;
+    } else if (S_ISREG(st.st_mode)) {
+      listing.stamps[i] = StampOfStat(st);
+    } else {
+      listing.kinds[i] = S_ISDIR(st.st_mode) ? Kind::kFolder : Kind::kOther;
+    }
+  }
+}
+
+// The pieces of a listing that go over the run's threads hold at least this many entries: below
+// it, handing a piece to another thread costs more than its names or stats.
+constexpr size_t kLeastEntriesInPiece = 512;
+
+// Every entry of the opened listing `dir` of `folder` with its kind and, where `stamps`, the
+// stamp of each ordinary file. The names are read in one pass; then the names are decoded and
+// put in folder order while the kinds and stamps are told, both spread over the run's threads.
+FolderListing ListFolder(DIR* dir, const std::u16string& folder, bool stamps) {
+  ListedNames listed;
+  ForEachEntry(dir, folder, [&](const dirent& entry) { listed.Add(entry); });
+  const size_t count = listed.size();
+  FolderListing listing;
+  listing.names.resize(count);
+  listing.kinds.resize(count);
+  listing.gone.resize(count, 0);
+  if (stamps) listing.stamps.resize(count);
+  const std::vector<size_t> pieces = PieceBounds(count, kLeastEntriesInPiece, SIZE_MAX);
+  ThreadPool& pool = ThreadsOfRun();
+  const int dir_fd = ::dirfd(dir);
+  const auto put_in_order = [&] {
+    ForEachPiece(pool, pieces, [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) listing.names[i] = {FromNativeBytes(listed[i].bytes), i};
+    });
+    ParallelStableSort(
+        pool, listing.names.begin(), listing.names.end(),
+        [](const OrderedName& a, const OrderedName& b) { return FolderOrderLess(a.name, b.name); });
+  };
+  const auto tell_kinds = [&] {
+    ForEachPiece(pool, pieces, [&](size_t begin, size_t end) {
+      TellKinds(listed, begin, end, dir_fd, folder, listing, stamps);
+    });
+  };
+  RunTogether(pool, put_in_order, tell_kinds);
+  return listing;
+}
+
+// The types of file system (statfs) whose stamps are kept at full resolution, with file ids and
+// change times that stay from one listing to the next. FAT, exFAT, network shares (NFS, SMB,
+// FUSE, 9P), overlays and whatever is not named here get the cautious traits.
+constexpr unsigned long kStableFileSystems[] = {
+    EXT4_SUPER_MAGIC,  // ext2, ext3 and ext4 alike
+    XFS_SUPER_MAGIC,  BTRFS_SUPER_MAGIC, TMPFS_MAGIC, F2FS_SUPER_MAGIC,
+};
 
 // After an exchange, what now stands under the staged name is the old entry of the target.
 // Where a folder (or a pipe, a device) came there after the last look, the names are exchanged
@@ -279,13 +403,56 @@ class PosixFileSystem : public FileSystem {
     DIR* dir = OpenListing(pinned_.Locate(folder));
     if (dir == nullptr) throw OsError(folder, errno);
     DirCloser closer{dir};
-
+    FolderListing listing = ListFolder(dir, folder, false);
     std::vector<Entry> entries;
-    ForEachEntry(dir, folder, [&](const dirent& entry) {
-      entries.push_back({FromNativeBytes(entry.d_name), KindOf(entry, dir, folder)});
-    });
-    SortInFolderOrder(entries);
+    entries.reserve(listing.names.size());
+    for (OrderedName& named : listing.names) {
+      entries.push_back({std::move(named.name), listing.kinds[named.index]});
+    }
     return entries;
+  }
+
+  // The same listing as ListEntries, with the ordinary files' stats taken over the cores, each
+  // relative to the opened folder.
+  std::vector<StampedEntry> ListStampedEntries(const std::u16string& folder) override {
+    DIR* dir = OpenListing(pinned_.Locate(folder));
+    if (dir == nullptr) throw OsError(folder, errno);
+    DirCloser closer{dir};
+    FolderListing listing = ListFolder(dir, folder, true);
+    std::vector<StampedEntry> entries;
+    entries.reserve(listing.names.size());
+    for (OrderedName& named : listing.names) {
+      const size_t i = named.index;
+      if (!listing.gone[i])
+        entries.push_back({{std::move(named.name), listing.kinds[i]}, listing.stamps[i]});
+    }
+    return entries;
+  }
+
+  FileStamp StampOf(const std::u16string& path) override {
+    struct stat st;
+    if (StatAt(pinned_.Locate(path), &st, 0) != 0) throw OsError(path, errno);
+    return StampOfStat(st);
+  }
+
+  // The volume is asked on the entry itself, opened only as a place (O_PATH): nothing is read
+  // and a pipe does not wait.
+  VolumeTraits TraitsOfVolume(const std::u16string& folder) noexcept override {
+    try {
+      const int fd = OpenAt(pinned_.Locate(folder), O_PATH);
+      if (fd < 0) return {};
+      FdCloser closer{fd};
+      struct statfs volume;
+      if (::fstatfs(fd, &volume) != 0) return {};
+      for (const unsigned long type : kStableFileSystems) {
+        if (static_cast<unsigned long>(volume.f_type) == type) {
+          return {std::chrono::nanoseconds(1), true};
+        }
+      }
+    } catch (...) {
+      // A path that cannot even be converted: the cautious traits.
+    }
+    return {};
   }
 
   bool Exists(const std::u16string& path) override {

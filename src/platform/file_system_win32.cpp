@@ -1,5 +1,8 @@
 #include "platform/file_system.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/codec.h"
 #include "platform/entry_in_the_way.h"
 #include "platform/file_compare.h"
@@ -211,6 +214,236 @@ void RequireNoFolderPutAside(const std::u16string& from, const std::u16string& t
   throw EntryInTheWay(to, FileKind::kFolder, FileKind::kOrdinaryFile);
 }
 
+// The kind of a listed entry by its attributes: the listing's attribute mask 0 takes ordinary
+// files, read-only and archived ones among them; folders, hidden files and system files are the
+// other kinds.
+FileSystem::EntryKind KindOfAttributes(DWORD attributes) {
+  using Kind = FileSystem::EntryKind;
+  if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return Kind::kHidden;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::kFolder;
+  return Kind::kOrdinaryFile;
+}
+
+// A time of the file system (100 ns ticks since 1601-01-01 UTC) in nanoseconds since 1970; 0,
+// a time the file system does not keep, stays 0.
+int64_t NanosecondsSince1970(int64_t ticks) {
+  constexpr int64_t kTicksBefore1970 = 116'444'736'000'000'000;
+  constexpr int64_t kNanosecondsPerTick = 100;
+  if (ticks == 0) return 0;
+  return (ticks - kTicksBefore1970) * kNanosecondsPerTick;
+}
+
+int64_t TicksOf(const FILETIME& time) {
+  return static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
+                              time.dwLowDateTime);
+}
+
+// Puts a 128-bit file id into the stamp, its low half first as the system stores it.
+void PutFileId(const FILE_ID_128& id, FileStamp* stamp) {
+  std::memcpy(&stamp->file_id, id.Identifier, sizeof stamp->file_id);
+  std::memcpy(&stamp->file_id_high, id.Identifier + sizeof stamp->file_id,
+              sizeof stamp->file_id_high);
+}
+
+// Puts the volume and the file id of the opened entry `handle` into *stamp: the 128-bit id and
+// the 64-bit volume serial where the system tells them (FileIdInfo), else the 64-bit file index
+// and the 32-bit serial. False when it can tell neither.
+bool TakeIdentity(HANDLE handle, FileStamp* stamp) {
+  FILE_ID_INFO id;
+  if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    stamp->volume = id.VolumeSerialNumber;
+    PutFileId(id.FileId, stamp);
+    return true;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return false;
+  stamp->volume = info.dwVolumeSerialNumber;
+  stamp->file_id = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  stamp->file_id_high = 0;
+  return true;
+}
+
+// The stamp of the entry `path`, a link followed, opened only to read its attributes and so that
+// other programs may go on reading, writing, renaming and removing it. Returns the error, 0 when
+// *stamp holds it.
+int TakeStamp(const std::u16string& path, FileStamp* stamp) {
+  const HANDLE handle = CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastFileError();
+  HandleCloser closer{handle};
+  FILE_BASIC_INFO basic;
+  FILE_STANDARD_INFO standard;
+  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) ||
+      !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) ||
+      !TakeIdentity(handle, stamp)) {
+    return LastFileError();
+  }
+  stamp->size = static_cast<uint64_t>(standard.EndOfFile.QuadPart);
+  stamp->modified_ns = NanosecondsSince1970(basic.LastWriteTime.QuadPart);
+  stamp->changed_ns = NanosecondsSince1970(basic.ChangeTime.QuadPart);
+  return 0;
+}
+
+// True iff the listing's entry of these attributes and reparse tag is a link (a symbolic link, a
+// junction), whose own stamp tells nothing of the file it leads to.
+bool IsLinkEntry(DWORD attributes, DWORD reparse_tag) {
+  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(reparse_tag);
+}
+
+// The entries of one stamped listing, as they come.
+struct StampedListing {
+  std::vector<FileSystem::StampedEntry> entries;
+  // The indexes of the ordinary files that are links, whose stamps are taken on what they lead to.
+  std::vector<size_t> links;
+
+  void Add(std::wstring_view name, DWORD attributes, DWORD reparse_tag, const FileStamp& stamp) {
+    if (name == L"." || name == L"..") return;
+    const FileSystem::EntryKind kind = KindOfAttributes(attributes);
+    if (kind != FileSystem::EntryKind::kOrdinaryFile) {
+      entries.push_back({{FromWide(name), kind}, {}});
+      return;
+    }
+    if (IsLinkEntry(attributes, reparse_tag)) links.push_back(entries.size());
+    entries.push_back({{FromWide(name), kind}, stamp});
+  }
+};
+
+// A listing reads the folder's entries in pieces of this size.
+constexpr DWORD kListingBuffer = 256 * 1024;
+
+// Errors of a directory-information class that the system or the file system does not serve.
+bool IsRefusedClass(int error) {
+  return error == ERROR_INVALID_PARAMETER || error == ERROR_INVALID_LEVEL ||
+         error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
+         error == ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+// Calls on_entry(info) for every record of the opened folder `folder` that the class `first`
+// (which starts the listing over) and then `next` return. Returns the error of a listing that
+// cannot go on, 0 at its end.
+template <typename Info, typename OnEntry>
+int ForEachRecord(HANDLE folder, FILE_INFO_BY_HANDLE_CLASS first, FILE_INFO_BY_HANDLE_CLASS next,
+                  OnEntry&& on_entry) {
+  std::vector<uint64_t> buffer(kListingBuffer / sizeof(uint64_t));
+  for (FILE_INFO_BY_HANDLE_CLASS info_class = first;; info_class = next) {
+    if (!GetFileInformationByHandleEx(folder, info_class, buffer.data(), kListingBuffer)) {
+      const int error = LastFileError();
+      return error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND ? 0 : error;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+    for (size_t offset = 0;;) {
+      const Info& info = *reinterpret_cast<const Info*>(bytes + offset);
+      on_entry(info);
+      if (info.NextEntryOffset == 0) break;
+      offset += info.NextEntryOffset;
+    }
+  }
+}
+
+template <typename Info>
+std::wstring_view NameOf(const Info& info) {
+  return {info.FileName, info.FileNameLength / sizeof(WCHAR)};
+}
+
+// The stamp of a file by its record of a folder's listing on `volume`, all but its id, whose
+// form depends on the record's class.
+template <typename Info>
+FileStamp StampOfRecord(const Info& info, uint64_t volume) {
+  FileStamp stamp;
+  stamp.size = static_cast<uint64_t>(info.EndOfFile.QuadPart);
+  stamp.modified_ns = NanosecondsSince1970(info.LastWriteTime.QuadPart);
+  stamp.changed_ns = NanosecondsSince1970(info.ChangeTime.QuadPart);
+  stamp.volume = volume;
+  return stamp;
+}
+
+// Lists the opened folder `handle` into *listing with the best class the system serves: the
+// 128-bit file ids (FileIdExtdDirectoryInfo, Windows 8 and later, NTFS and ReFS), else the
+// 64-bit ones (FileIdBothDirectoryInfo), else FindFirstFileExW, which tells no id and no change
+// time. Returns the error of a listing that failed.
+int ListStampedInto(HANDLE handle, const std::u16string& folder, uint64_t volume,
+                    StampedListing* listing) {
+  int error = ForEachRecord<FILE_ID_EXTD_DIR_INFO>(
+      handle, FileIdExtdDirectoryRestartInfo, FileIdExtdDirectoryInfo,
+      [&](const FILE_ID_EXTD_DIR_INFO& info) {
+        FileStamp stamp = StampOfRecord(info, volume);
+        PutFileId(info.FileId, &stamp);
+        listing->Add(NameOf(info), info.FileAttributes, info.ReparsePointTag, stamp);
+      });
+  if (!IsRefusedClass(error) || !listing->entries.empty()) return error;
+  error = ForEachRecord<FILE_ID_BOTH_DIR_INFO>(
+      handle, FileIdBothDirectoryRestartInfo, FileIdBothDirectoryInfo,
+      [&](const FILE_ID_BOTH_DIR_INFO& info) {
+        FileStamp stamp = StampOfRecord(info, volume);
+        stamp.file_id = static_cast<uint64_t>(info.FileId.QuadPart);
+        // A reparse point's record holds its tag where the extended attributes' size would be.
+        listing->Add(NameOf(info), info.FileAttributes, info.EaSize, stamp);
+      });
+  if (!IsRefusedClass(error) || !listing->entries.empty()) return error;
+  return ForEachEntry(folder, L"*", [&](const WIN32_FIND_DATAW& data) {
+    FileStamp stamp;
+    stamp.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.modified_ns = NanosecondsSince1970(TicksOf(data.ftLastWriteTime));
+    stamp.volume = volume;
+    listing->Add(data.cFileName, data.dwFileAttributes, data.dwReserved0, stamp);
+  });
+}
+
+// Gives each link of the listing the stamp of the file it leads to; a link that leads nowhere
+// now is left out, as a file gone since the listing.
+void FollowLinks(const std::u16string& folder, StampedListing& listing) {
+  std::vector<char> gone(listing.entries.size(), 0);
+  for (const size_t link : listing.links) {
+    FileSystem::StampedEntry& stamped = listing.entries[link];
+    const std::u16string path = folder + stamped.entry.name;
+    const int error = TakeStamp(path, &stamped.stamp);
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      gone[link] = 1;
+    } else if (error != 0) {
+      throw OsError(path, error);
+    }
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < listing.entries.size(); ++i) {
+    if (gone[i]) continue;
+    if (kept != i) listing.entries[kept] = std::move(listing.entries[i]);
+    ++kept;
+  }
+  listing.entries.resize(kept);
+}
+
+// True iff `path` (as WidePath makes it) lies on a network share named by its server.
+bool IsNetworkPath(const std::wstring& path) {
+  constexpr std::wstring_view kUncPrefix = L"\\\\?\\UNC\\";
+  return path.size() >= kUncPrefix.size() &&
+         CompareStringOrdinal(path.data(), static_cast<int>(kUncPrefix.size()), kUncPrefix.data(),
+                              static_cast<int>(kUncPrefix.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The file systems whose times are kept at 100 ns, with file ids and change times that stay from
+// one listing to the next. FAT, FAT32, exFAT and whatever is not named here get the cautious
+// traits.
+constexpr std::wstring_view kStableFileSystems[] = {L"NTFS", L"ReFS"};
+
+// What the stamps of the volume of `folder` are worth; the cautious traits when it is a network
+// share or the system cannot tell.
+VolumeTraits TraitsOfVolumeAt(const std::u16string& folder) {
+  const std::wstring path = WidePath(folder);
+  if (IsNetworkPath(path)) return {};
+  std::wstring root(path.size() + 2, L'\0');
+  if (!GetVolumePathNameW(path.c_str(), root.data(), static_cast<DWORD>(root.size()))) return {};
+  if (GetDriveTypeW(root.c_str()) == DRIVE_REMOTE) return {};
+  wchar_t name[MAX_PATH + 1] = {};
+  if (!GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, nullptr, name,
+                             MAX_PATH + 1)) {
+    return {};
+  }
+  for (const std::wstring_view stable : kStableFileSystems) {
+    if (name == stable) return {std::chrono::nanoseconds(100), true};
+  }
+  return {};
+}
+
 class WindowsFileSystem : public FileSystem {
  public:
   bool FolderExists(const std::u16string& path) override {
@@ -228,25 +461,48 @@ class WindowsFileSystem : public FileSystem {
     throw OsError(path, error);  // a name too long, a folder on the way that may not be searched
   }
 
-  // The listing's attribute mask 0 takes ordinary files, read-only and archived ones among
-  // them; folders, hidden files and system files are the other kinds.
   std::vector<Entry> ListEntries(const std::u16string& folder) override {
     std::vector<Entry> entries;
     const int error = ForEachEntry(folder, L"*", [&](const WIN32_FIND_DATAW& data) {
       const std::wstring_view name = data.cFileName;
       if (name == L"." || name == L"..") return;
-      const DWORD attributes = data.dwFileAttributes;
-      EntryKind kind = EntryKind::kOrdinaryFile;
-      if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) {
-        kind = EntryKind::kHidden;
-      } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        kind = EntryKind::kFolder;
-      }
-      entries.push_back({FromWide(name), kind});
+      entries.push_back({FromWide(name), KindOfAttributes(data.dwFileAttributes)});
     });
     if (error != 0) throw OsError(folder, error);
     SortInFolderOrder(entries);
     return entries;
+  }
+
+  // One enumeration of the opened folder gives every entry with its size, times and id.
+  std::vector<StampedEntry> ListStampedEntries(const std::u16string& folder) override {
+    const HANDLE handle = CreateFileW(WidePath(EntryOfFolder(folder)).c_str(),
+                                      FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, kShareAll,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw OsError(folder, LastFileError());
+    HandleCloser closer{handle};
+    FileStamp of_folder;
+    if (!TakeIdentity(handle, &of_folder)) throw OsError(folder, LastFileError());
+    StampedListing listing;
+    const int error = ListStampedInto(handle, folder, of_folder.volume, &listing);
+    if (error != 0) throw OsError(folder, error);
+    FollowLinks(folder, listing);
+    SortInFolderOrder(listing.entries);
+    return std::move(listing.entries);
+  }
+
+  FileStamp StampOf(const std::u16string& path) override {
+    FileStamp stamp;
+    const int error = TakeStamp(path, &stamp);
+    if (error != 0) throw OsError(path, error);
+    return stamp;
+  }
+
+  VolumeTraits TraitsOfVolume(const std::u16string& folder) noexcept override {
+    try {
+      return TraitsOfVolumeAt(folder);
+    } catch (...) {
+      return {};  // a path that cannot even be made
+    }
   }
 
   // A folder does not open for reading; it is named for what it is.

@@ -61,4 +61,11 @@ void SortInFolderOrder(std::vector<FileSystem::Entry>& entries) {
                      });
 }
 
+void SortInFolderOrder(std::vector<FileSystem::StampedEntry>& entries) {
+  ParallelStableSort(ThreadsOfRun(), entries.begin(), entries.end(),
+                     [](const FileSystem::StampedEntry& a, const FileSystem::StampedEntry& b) {
+                       return FolderOrderLess(a.entry.name, b.entry.name);
+                     });
+}
+
 }  // namespace orvandex

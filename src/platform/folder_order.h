@@ -15,6 +15,7 @@ bool FolderOrderLess(const std::u16string& a, const std::u16string& b);
 
 // Puts the entries of a listing into that order (a stable sort).
 void SortInFolderOrder(std::vector<FileSystem::Entry>& entries);
+void SortInFolderOrder(std::vector<FileSystem::StampedEntry>& entries);
 
 // Test hook, for the test that compares the table with ICU's: the upper case of a code unit as
 // folder order compares it, the simple upper-case mapping of Unicode (units without one, and

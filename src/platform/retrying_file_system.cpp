@@ -99,6 +99,19 @@ std::vector<FileSystem::Entry> RetryingFileSystem::ListEntries(const std::u16str
   return Retry(sleep_, folder, [&] { return inner_.ListEntries(folder); });
 }
 
+std::vector<FileSystem::StampedEntry> RetryingFileSystem::ListStampedEntries(
+    const std::u16string& folder) {
+  return Retry(sleep_, folder, [&] { return inner_.ListStampedEntries(folder); });
+}
+
+FileStamp RetryingFileSystem::StampOf(const std::u16string& path) {
+  return Retry(sleep_, path, [&] { return inner_.StampOf(path); });
+}
+
+VolumeTraits RetryingFileSystem::TraitsOfVolume(const std::u16string& folder) noexcept {
+  return inner_.TraitsOfVolume(folder);
+}
+
 std::unique_ptr<ReadableFile> RetryingFileSystem::OpenForReading(const std::u16string& path) {
   std::unique_ptr<ReadableFile> file =
       Retry(sleep_, path, [&] { return inner_.OpenForReading(path); });

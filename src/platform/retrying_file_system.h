@@ -34,6 +34,9 @@ class RetryingFileSystem : public FileSystem {
   bool FolderExists(const std::u16string& path) override;
   bool Exists(const std::u16string& path) override;
   std::vector<Entry> ListEntries(const std::u16string& folder) override;
+  std::vector<StampedEntry> ListStampedEntries(const std::u16string& folder) override;
+  FileStamp StampOf(const std::u16string& path) override;
+  VolumeTraits TraitsOfVolume(const std::u16string& folder) noexcept override;
   std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) override;
   Holding Holds(const std::u16string& path, std::string_view bytes, std::string* kind) override;
   std::unique_ptr<WritableFile> CreateNew(const std::u16string& path,

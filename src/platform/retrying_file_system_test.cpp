@@ -72,6 +72,14 @@ const std::vector<CallCase>& Calls() {
        [](FileSystem& files, const std::u16string& folder) {
          EXPECT_EQ(files.ListEntries(folder).size(), 1u);
        }},
+      {"list with stamps", Fault::kList, 1, u"", "Permission denied (injected)",
+       [](FileSystem& files, const std::u16string& folder) {
+         EXPECT_EQ(files.ListStampedEntries(folder).size(), 1u);
+       }},
+      {"stamp", Fault::kStamp, 1, u"a.html", "Permission denied (injected)",
+       [](FileSystem& files, const std::u16string& folder) {
+         EXPECT_EQ(files.StampOf(folder + u"a.html").size, 3u);
+       }},
       {"open", Fault::kRead, 1, u"a.html", "Input/output error (injected)",
        [](FileSystem& files, const std::u16string& folder) {
          EXPECT_EQ(ReadAll(files, folder + u"a.html"), "old");

@@ -67,6 +67,26 @@ std::vector<FileSystem::Entry> CallLogFileSystem::ListEntries(const std::u16stri
   return inner_.ListEntries(folder);
 }
 
+std::vector<FileSystem::StampedEntry> CallLogFileSystem::ListStampedEntries(
+    const std::u16string& folder) {
+  Note("list-stamped " + Shown(folder));
+  return inner_.ListStampedEntries(folder);
+}
+
+FileStamp CallLogFileSystem::StampOf(const std::u16string& path) {
+  Note("stamp " + Shown(path));
+  return inner_.StampOf(path);
+}
+
+VolumeTraits CallLogFileSystem::TraitsOfVolume(const std::u16string& folder) noexcept {
+  try {
+    Note("volume " + Shown(folder));
+  } catch (...) {
+    // Only the log line is lost: the call itself never throws.
+  }
+  return inner_.TraitsOfVolume(folder);
+}
+
 std::unique_ptr<ReadableFile> CallLogFileSystem::OpenForReading(const std::u16string& path) {
   Note("read " + Shown(path));
   return inner_.OpenForReading(path);

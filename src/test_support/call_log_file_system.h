@@ -16,7 +16,8 @@ namespace orvandex::test_support {
 class CallLogFileSystem : public FileSystem {
  public:
   // The lines of the log, one for each call:
-  //   "exists <path>", "folder-exists <path>", "list <folder>", "read <path>",
+  //   "exists <path>", "folder-exists <path>", "list <folder>", "list-stamped <folder>",
+  //   "stamp <path>", "volume <folder>", "read <path>",
   //   "holds <path>", "create <path> for <target>", "write <path>", "sync <path>",
   //   "close <path>", "place <from> -> <to>", "remove <path>", "try-remove <path>",
   //   "sync-folder <folder>", "lock <path>", "pin <root>"
@@ -33,6 +34,9 @@ class CallLogFileSystem : public FileSystem {
   bool FolderExists(const std::u16string& path) override;
   bool Exists(const std::u16string& path) override;
   std::vector<Entry> ListEntries(const std::u16string& folder) override;
+  std::vector<StampedEntry> ListStampedEntries(const std::u16string& folder) override;
+  FileStamp StampOf(const std::u16string& path) override;
+  VolumeTraits TraitsOfVolume(const std::u16string& folder) noexcept override;
   std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) override;
   Holding Holds(const std::u16string& path, std::string_view bytes, std::string* kind) override;
   std::unique_ptr<WritableFile> CreateNew(const std::u16string& path,

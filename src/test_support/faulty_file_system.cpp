@@ -92,6 +92,21 @@ std::vector<FileSystem::Entry> FaultyFileSystem::ListEntries(const std::u16strin
   return inner_.ListEntries(folder);
 }
 
+std::vector<FileSystem::StampedEntry> FaultyFileSystem::ListStampedEntries(
+    const std::u16string& folder) {
+  Call(Fault::kList, folder);
+  return inner_.ListStampedEntries(folder);
+}
+
+FileStamp FaultyFileSystem::StampOf(const std::u16string& path) {
+  Call(Fault::kStamp, path);
+  return inner_.StampOf(path);
+}
+
+VolumeTraits FaultyFileSystem::TraitsOfVolume(const std::u16string& folder) noexcept {
+  return inner_.TraitsOfVolume(folder);
+}
+
 std::unique_ptr<ReadableFile> FaultyFileSystem::OpenForReading(const std::u16string& path) {
   Call(Fault::kRead, path);
   return std::make_unique<FaultyReadableFile>(inner_.OpenForReading(path), *this, path);

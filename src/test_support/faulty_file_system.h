@@ -16,10 +16,12 @@ namespace orvandex::test_support {
 
 class FaultyFileSystem : public FileSystem {
  public:
-  // The kinds of calls that can fail. kRead covers opening a file to read and each read.
+  // The kinds of calls that can fail. kRead covers opening a file to read and each read; kList
+  // every listing of a folder, the stamped one too; kStamp the stamp of one file.
   enum class Fault {
     kNone,
     kList,
+    kStamp,
     kRead,
     kCompare,
     kCreate,
@@ -49,6 +51,9 @@ class FaultyFileSystem : public FileSystem {
   bool FolderExists(const std::u16string& path) override;
   bool Exists(const std::u16string& path) override;
   std::vector<Entry> ListEntries(const std::u16string& folder) override;
+  std::vector<StampedEntry> ListStampedEntries(const std::u16string& folder) override;
+  FileStamp StampOf(const std::u16string& path) override;
+  VolumeTraits TraitsOfVolume(const std::u16string& folder) noexcept override;
   std::unique_ptr<ReadableFile> OpenForReading(const std::u16string& path) override;
   Holding Holds(const std::u16string& path, std::string_view bytes, std::string* kind) override;
   std::unique_ptr<WritableFile> CreateNew(const std::u16string& path,
