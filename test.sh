@@ -43,12 +43,15 @@ echo "== the Linux package"
 if command -v clang++ >/dev/null; then
   echo "== fuzzing the film page rules for 30 seconds"
   cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j "$jobs" --target film_page_fuzz
+  cmake --build --preset fuzz -j "$jobs" --target film_page_fuzz site_digest_fuzz
   corpus=$(mktemp -d)
   trap 'rm -rf "$corpus"' EXIT
   cp examples/site/files/* "$corpus"/ 2>/dev/null || true
   ./build/fuzz/film_page_fuzz -max_total_time=30 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 "$corpus"
+  echo "== fuzzing the site's digest reader for 20 seconds"
+  ./build/fuzz/site_digest_fuzz -max_total_time=20 -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1
 else
   echo "== clang++ not found: fuzzing skipped"
 fi

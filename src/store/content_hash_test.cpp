@@ -29,6 +29,12 @@ TEST(ContentHashTest, PiecesOfAnySizeGiveTheHashOfTheWhole) {
         hasher.Update(std::string_view(bytes).substr(at, piece));
       }
       EXPECT_EQ(hasher.Digest(), ContentHash(bytes)) << size << " bytes in pieces of " << piece;
+      PageHasher page_hasher;
+      for (size_t at = 0; at < size; at += piece) {
+        page_hasher.Update(std::string_view(bytes).substr(at, piece));
+      }
+      EXPECT_EQ(page_hasher.Digest(), ContentHash128(bytes))
+          << size << " bytes in pieces of " << piece;
     }
   }
 }
@@ -42,6 +48,13 @@ TEST(ContentHashTest, EmptyPiecesChangeNothing) {
   hasher.Update(std::string_view(bytes).substr(100));
   EXPECT_EQ(hasher.Digest(), ContentHash(bytes));
   EXPECT_EQ(ContentHasher().Digest(), ContentHash(""));
+  EXPECT_EQ(PageHasher().Digest(), ContentHash128(""));
+}
+
+// XXH3-128 of no bytes, as the hash's definition gives it (0x99aa06d3014798d86001c324468d497f),
+// with its low half first.
+TEST(ContentHashTest, PageHashIsXxh3Of128BitsLowHalfFirst) {
+  EXPECT_EQ(ContentHash128(""), (PageHash{0x6001c324468d497f, 0x99aa06d3014798d8}));
 }
 
 TEST(ContentHashTest, InputsThatDifferInOneByteHashApart) {
@@ -58,6 +71,7 @@ TEST(ContentHashTest, InputsThatDifferInOneByteHashApart) {
     // One byte more or less: a page cut short or grown by a byte.
     EXPECT_NE(ContentHash(bytes + '\0'), ContentHash(bytes)) << size << " bytes";
     EXPECT_NE(ContentHash(bytes.substr(0, size - 1)), ContentHash(bytes)) << size << " bytes";
+    EXPECT_NE(ContentHash128(bytes + '\0'), ContentHash128(bytes)) << size << " bytes";
   }
 }
 

@@ -6,8 +6,8 @@
 #include "platform/error.h"
 #include "platform/file_kind.h"
 #include "platform/paths.h"
-#include "store/temp_file.h"
 #include "store/temp_file_name.h"
+#include "store/whole_file.h"
 
 namespace orvandex {
 
@@ -212,25 +212,9 @@ std::vector<PlacingEntry> ParsePlacingRecord(std::string_view text,
 
 void WritePlacingRecord(FileSystem& files, const std::u16string& root_folder,
                         const std::string& text) {
-  const std::u16string record_path = root_folder + std::u16string(kPlacingRecordName);
   // The record appears whole or not at all: it is written beside its place and renamed.
-  std::u16string temp;
-  std::unique_ptr<WritableFile> file = CreateTempBeside(files, record_path, &temp);
-  try {
-    file->Append(text);
-    file->Sync();
-    file->Close();
-    std::u16string old_record;
-    if (files.PutInPlace(temp, record_path, BackupPathOf(temp), &old_record) ==
-        FileSystem::Placed::kKeptAside) {
-      files.TryRemove(old_record);
-    }
-  } catch (...) {
-    file.reset();
-    files.TryRemove(temp);
-    throw;
-  }
-  files.SyncFolder(root_folder);
+  WriteWholeFile(files, root_folder + std::u16string(kPlacingRecordName),
+                 [&](WritableFile& file, const std::u16string&) { file.Append(text); });
 }
 
 bool PlacingPending(FileSystem& files, const std::u16string& root_folder) {
