@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/error.h"
+#include "publish/percent_encoding.h"
 
 namespace orvandex {
 
@@ -65,28 +66,13 @@ class UrlReader {
     throw Error("--to " + MaskedUrl(url_) + ": " + std::string(what));
   }
 
-  int HexDigit(char c) const {
-    if (c >= '0' && c <= '9') return c - '0';
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
-    return -1;
-  }
-
   // `text` with each "%XX" replaced by its byte.
   std::string Decoded(std::string_view text) const {
-    std::string decoded;
-    for (size_t k = 0; k < text.size(); ++k) {
-      if (text[k] != '%') {
-        decoded += text[k];
-        continue;
-      }
-      const int high = k + 1 < text.size() ? HexDigit(text[k + 1]) : -1;
-      const int low = k + 2 < text.size() ? HexDigit(text[k + 2]) : -1;
-      if (high < 0 || low < 0) Fail("a \"%\" that two hexadecimal digits do not follow");
-      if (high == 0 && low == 0) Fail("\"%00\", a byte that no name holds");
-      decoded += static_cast<char>(high * 16 + low);
-      k += 2;
-    }
+    PercentFault fault;
+    std::string decoded = PercentDecoded(text, fault);
+    if (fault == PercentFault::kBadEscape)
+      Fail("a \"%\" that two hexadecimal digits do not follow");
+    if (fault == PercentFault::kNulByte) Fail("\"%00\", a byte that no name holds");
     return decoded;
   }
 
@@ -172,23 +158,11 @@ class UrlReader {
   std::string_view url_;
 };
 
-// `text` with the bytes that would end its part of a URL, or that no URL holds as they are,
-// written as "%XX"; other bytes (letters of any alphabet in UTF-8 too) stay as they are.
+// `text` with the bytes that would end its part of a URL ("?", "#" and those of `also` besides
+// the ones always encoded), or that no URL holds as they are, written as "%XX"; other bytes
+// (letters of any alphabet in UTF-8 too) stay as they are.
 std::string Encoded(std::string_view text, std::string_view also) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte == 0x7F || c == '%' || c == '?' || c == '#' ||
-        also.find(c) != std::string_view::npos) {
-      encoded += '%';
-      encoded += kDigits[byte >> 4];
-      encoded += kDigits[byte & 0x0F];
-    } else {
-      encoded += c;
-    }
-  }
-  return encoded;
+  return PercentEncoded(text, std::string("?#") + std::string(also));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/error.h"
+#include "publish/percent_encoding.h"
 
 namespace orvandex {
 
@@ -12,31 +13,6 @@ namespace {
 constexpr std::string_view kFirstLine = "orvandex published 1";
 constexpr std::string_view kNotAManifest = " is not a manifest this program reads: ";
 constexpr size_t kHashDigits = 64;
-
-// A byte that a path in the manifest holds encoded ("%XX"): the space and every byte below it,
-// which would end or break the line, the "%" itself and DEL.
-bool EncodedByte(unsigned char byte) { return byte <= 0x20 || byte == '%' || byte == 0x7F; }
-
-void AppendEncodedPath(std::string_view path, std::string& out) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  for (char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (EncodedByte(byte)) {
-      out += '%';
-      out += kDigits[byte >> 4];
-      out += kDigits[byte & 0x0F];
-    } else {
-      out += c;
-    }
-  }
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // True iff `path` is one that a publish sends: parts between single "/", none empty, "." or
 // "..", none of the program's own. A manifest is input from the host: a line that named
@@ -130,21 +106,15 @@ class ManifestReader {
   }
 
   std::string DecodedPath(std::string_view encoded) const {
-    std::string path;
-    for (size_t k = 0; k < encoded.size(); ++k) {
-      const auto byte = static_cast<unsigned char>(encoded[k]);
-      if (byte != '%') {
-        if (EncodedByte(byte)) LineFails("a byte in the path that should have been encoded");
-        path += encoded[k];
-        continue;
+    for (const char c : encoded) {
+      if (c != '%' && AlwaysPercentEncoded(static_cast<unsigned char>(c))) {
+        LineFails("a byte in the path that should have been encoded");
       }
-      const int high = k + 1 < encoded.size() ? HexValue(encoded[k + 1]) : -1;
-      const int low = k + 2 < encoded.size() ? HexValue(encoded[k + 2]) : -1;
-      if (high < 0 || low < 0 || (high == 0 && low == 0)) {
-        LineFails("a \"%\" in the path without the two hexadecimal digits of a byte");
-      }
-      path += static_cast<char>(high * 16 + low);
-      k += 2;
+    }
+    PercentFault fault;
+    const std::string path = PercentDecoded(encoded, fault);
+    if (fault != PercentFault::kNone) {
+      LineFails("a \"%\" in the path without the two hexadecimal digits of a byte");
     }
     if (!PublishablePath(path)) LineFails("a path that names no file a publish sends");
     return path;
@@ -167,7 +137,7 @@ std::string FormatManifest(const Manifest& manifest) {
     text += ' ';
     text += std::to_string(file.size);
     text += ' ';
-    AppendEncodedPath(path, text);
+    text += PercentEncoded(path);
     text += '\n';
   }
   return text;

@@ -6,8 +6,7 @@
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "store/sha256.h"
-#include "store/temp_file.h"
-#include "store/temp_file_name.h"
+#include "store/whole_file.h"
 
 namespace orvandex {
 
@@ -135,22 +134,8 @@ void WritePublishSettings(const std::u16string& settings_folder, const std::u16s
   for (const std::string& pin : settings.pins) AppendLine(kPinKey, pin, path, text);
 
   // The settings appear whole or not at all: written beside their place and renamed over it.
-  std::u16string temp;
-  std::unique_ptr<WritableFile> file = CreateTempBeside(files, path, &temp);
-  try {
-    file->Append(text);
-    file->Sync();
-    file->Close();
-    std::u16string old_settings;
-    if (files.PutInPlace(temp, path, BackupPathOf(temp), &old_settings) ==
-        FileSystem::Placed::kKeptAside) {
-      files.TryRemove(old_settings);
-    }
-  } catch (...) {
-    file.reset();
-    files.TryRemove(temp);
-    throw;
-  }
+  WriteWholeFile(files, path,
+                 [&](WritableFile& file, const std::u16string&) { file.Append(text); });
 }
 
 }  // namespace orvandex

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "store/base64.h"
+
 namespace orvandex {
 
 namespace {
@@ -130,20 +132,11 @@ std::string HexOf(const Sha256::Digest& digest) {
 }
 
 std::string SshFingerprintOf(const Sha256::Digest& digest) {
-  constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text = "SHA256:";
-  // Base64: three bytes give four characters of six bits each. The 32 bytes end in a group of
-  // two, which gives three characters; the "=" that base64 would pad it with is left off, as SSH
-  // clients write it.
-  for (size_t at = 0; at < digest.size(); at += 3) {
-    const size_t in_group = std::min<size_t>(3, digest.size() - at);
-    uint32_t group = 0;
-    for (size_t k = 0; k < 3; ++k) {
-      group = (group << 8) | (k < in_group ? digest[at + k] : 0);
-    }
-    for (size_t k = 0; k <= in_group; ++k) text += kAlphabet[(group >> (18 - 6 * k)) & 0x3F];
-  }
-  return text;
+  // SSH clients write the base64 of the hash without the "=" that pads it.
+  std::string text =
+      EncodedBase64(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+  while (!text.empty() && text.back() == '=') text.pop_back();
+  return "SHA256:" + text;
 }
 
 }  // namespace orvandex

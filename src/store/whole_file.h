@@ -1,7 +1,7 @@
-// A file of the site's own (the placing record, the digest) written whole or not at all: the
-// bytes go into a temporary file beside it, which is synced and then put in its place in one
-// step, and the folder is synced, so that the file is either the old one or the complete new
-// one, on the disk.
+// A file of the program's own (the placing record, the digest, the publish settings) written
+// whole or not at all: the bytes go into a temporary file beside it, which is synced and then put
+// in its place in one step, and the folder is synced, so that the file is either the old one or
+// the complete new one, on the disk.
 #pragma once
 
 #include <functional>

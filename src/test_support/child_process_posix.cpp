@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "test_support/exec_words_posix.h"
+
 namespace orvandex::test_support {
 
 struct ChildProcess::Handle {
@@ -29,16 +31,9 @@ ChildProcess::ChildProcess(const std::filesystem::path& program,
                            const std::filesystem::path& err_file)
     : handle_(new Handle) {
   // Everything the child needs is made before the fork, which then only calls what is safe.
-  std::vector<std::string> words = {program.string()};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
   std::vector<std::string> env_words = environment;
   for (char** e = environ; *e != nullptr; ++e) env_words.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& word : env_words) envp.push_back(word.data());
-  envp.push_back(nullptr);
+  const ExecWords exec(program, arguments, std::move(env_words));
   const std::string folder_text = folder.string();
   const int out =
       ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
@@ -51,7 +46,7 @@ ChildProcess::ChildProcess(const std::filesystem::path& program,
     if (!folder_text.empty() && ::chdir(folder_text.c_str()) != 0) _exit(126);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
-    ::execve(argv[0], argv.data(), envp.data());
+    ::execve(exec.program(), exec.argv(), exec.envp());
     _exit(127);
   }
   ::close(out);

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <thread>
 
+#include "test_support/exec_words_posix.h"
+
 namespace orvandex::test_support {
 
 namespace {
@@ -30,15 +32,7 @@ SessionProgram::SessionProgram(const std::filesystem::path& program,
                                const std::vector<std::string>& environment,
                                const std::string& terminal) {
   // Everything the child needs is made before the fork, which then only calls what is safe.
-  std::vector<std::string> words = {program.string()};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_words = environment;
-  std::vector<char*> envp;
-  for (std::string& word : env_words) envp.push_back(word.data());
-  envp.push_back(nullptr);
+  const ExecWords exec(program, arguments, environment);
   const std::string folder_text = folder.string();
   int in[2] = {-1, -1};
   int out[2] = {-1, -1};
@@ -64,7 +58,7 @@ SessionProgram::SessionProgram(const std::filesystem::path& program,
       _exit(125);
     }
     if (!folder_text.empty() && ::chdir(folder_text.c_str()) != 0) _exit(126);
-    ::execve(argv[0], argv.data(), envp.data());
+    ::execve(exec.program(), exec.argv(), exec.envp());
     _exit(127);
   }
   for (int fd : {in[0], in[1], out[1], err[1]}) {
