@@ -28,6 +28,18 @@ mkdir -p "$HOME"
 # An X server of its own for the windows.
 start_x_server
 
+# Runs a test program whose cases publish from the Windows build over TLS. Wine's TLS (Schannel
+# over GnuTLS) now and then breaks off a handshake that the same client and server pass every
+# other time ("GnuTLS error: Public key signature verification has failed."): a run that failed
+# with such a line is run once more. A run that failed without one fails at once.
+run_publish_tests() {
+  local log=$scratch/publish-tests.log
+  if "$@" 2>&1 | tee "$log"; then return 0; fi
+  grep -q '^GnuTLS error: ' "$log" || return 1
+  echo "test-windows: Wine's TLS broke off a handshake (above); the same tests run once more"
+  "$@"
+}
+
 echo "== Windows build (mingw-w64)"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
@@ -45,13 +57,13 @@ echo "== the Windows command line publishes to the loopback servers"
 # The Linux build's test of the publish command, run against orvandex-cli.exe: the servers are
 # Linux programs, which a test program under Wine cannot start.
 ORVANDEX_PUBLISH_CLI="$PWD/cmake/wine-run.sh $PWD/build/windows/orvandex-cli.exe" \
-  build/default/cli_tests --gtest_filter='*PublishCommand*' --gtest_brief=1
+  run_publish_tests build/default/cli_tests --gtest_filter='*PublishCommand*' --gtest_brief=1
 
 echo "== the Windows window publishes to the loopback FTPES host"
 # The Publish dialog's tests of the Win32 window, against a host that the Linux build starts and
 # names for them in ORVANDEX_TEST_FTP_HOST (under ctest, with none, the cases that need it skip).
-build/default/with_loopback_ftp cmake/wine-run.sh build/windows/src/win32/window_tests.exe \
-  --gtest_filter='*PublishContract*' --gtest_brief=1
+run_publish_tests build/default/with_loopback_ftp cmake/wine-run.sh \
+  build/windows/src/win32/window_tests.exe --gtest_filter='*PublishContract*' --gtest_brief=1
 
 echo "== the Windows and the Linux command line write the same bytes"
 for build in default windows; do
