@@ -13,7 +13,10 @@
 # file system mounted with "discard" spends seconds freeing the blocks of replaced files),
 # BENCH_ONLY=check (only make-search-file and check on 50,000 films, and their ratio: a minute
 # instead of several), BENCH_ONLY=publish (only a publish with nothing to send against a loopback
-# pure-ftpd: bench/publish_benchmark.sh).
+# pure-ftpd: bench/publish_benchmark.sh), BENCH_ONLY=digest (only the runs with a stored digest of
+# the site, on 50,000 films), BENCH_WINE_CLI (the Windows build's orvandex-cli.exe: its re-run
+# with a digest and its full run under Wine, on BENCH_WINE_FILMS films, default 5000, in the
+# prefix WINEPREFIX, default /tmp/orvandex-bench-wine).
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -36,8 +39,8 @@ fail() {
   exit 1
 }
 
-[[ -z $only || $only == check || $only == publish ]] ||
-  fail "BENCH_ONLY is \"check\", \"publish\" or empty, not \"$only\""
+[[ -z $only || $only == check || $only == publish || $only == digest ]] ||
+  fail "BENCH_ONLY is \"check\", \"publish\", \"digest\" or empty, not \"$only\""
 # The publish benchmark starts a server of its own: it runs only when asked for.
 if [[ $only == publish ]]; then
   publish_args=("$build")
@@ -52,7 +55,10 @@ index_floor=$build/bench/index-floor
 compare_floor=$build/bench/compare-floor
 measure_run=$build/bench/measure-run
 window_answer=$build/bench/window-answer
-for tool in "$cli" "$make_catalog" "$index_floor" "$compare_floor" "$measure_run" "$window_answer"; do
+list_floor=$build/bench/list-floor
+rewrite_pages=$build/bench/rewrite-pages
+for tool in "$cli" "$make_catalog" "$index_floor" "$compare_floor" "$measure_run" "$window_answer" \
+  "$list_floor" "$rewrite_pages"; do
   [[ -x $tool ]] || fail "$tool is missing: build it in $build"
 done
 
@@ -62,8 +68,15 @@ trap 'rm -rf "$scratch"' EXIT
 
 # The catalogues, made anew each time (make-catalog is deterministic).
 sizes=(5000 50000)
-[[ $only == check ]] && sizes=(50000)
-for n in "${sizes[@]}"; do
+[[ $only == check || $only == digest ]] && sizes=(50000)
+wine_cli=${BENCH_WINE_CLI:-}
+wine_films=${BENCH_WINE_FILMS:-5000}
+catalogues=("${sizes[@]}")
+if [[ -n $wine_cli && $only != check ]]; then
+  [[ -f $wine_cli ]] || fail "BENCH_WINE_CLI $wine_cli is no program"
+  [[ " ${sizes[*]} " == *" $wine_films "* ]] || catalogues+=("$wine_films")
+fi
+for n in "${catalogues[@]}"; do
   rm -rf "$out/catalog-$n" "$out/floor-$n"
   "$make_catalog" "$n" "$out/catalog-$n" >/dev/null
 done
@@ -77,7 +90,7 @@ cat_pages() {
 measure() {
   local label=$1
   shift
-  if ! "$measure_run" "$scratch/result" "$@" >/dev/null 2>"$scratch/stderr"; then
+  if ! "$measure_run" "$scratch/result" "$@" >"$scratch/stdout" 2>"$scratch/stderr"; then
     echo "run_benchmarks: $label failed:" >&2
     cat "$scratch/stderr" >&2
     exit 1
@@ -117,6 +130,7 @@ fi
 site=$out/catalog-50000
 cat_pages "$site"
 for ((i = 0; i < runs; i++)); do
+  [[ $only == digest ]] && break
   measure "cat of the pages" sh -c 'find "$1/files" -type f -print0 | xargs -0 cat >/dev/null' sh "$site"
   best cat-50000 "$seconds"
   for p in "${programs[@]}"; do
@@ -134,7 +148,7 @@ for ((i = 0; i < runs; i++)); do
   done
 done
 
-if [[ $only != check ]]; then
+if [[ -z $only ]]; then
 # "Make Indexes" replacing every page, against reading the pages and writing files of the sizes
 # it wrote; then re-runs on the unchanged catalogue, against reading every film page and every
 # written page on all cores.
@@ -172,6 +186,150 @@ done
 "$window_answer" "$site" "$runs" >"$scratch/window-answer"
 fi
 
+# The runs with a stored digest of the site (SITE/.orvandex.state), on a copy of the 50,000-film
+# catalogue that the page changes below may alter, each timed run beside its floor: an unchanged
+# re-run against a bare listing and stat of files/ and indexes/; 12 pages with a changed title;
+# every page rewritten with its own bytes (an export) against a parallel read of files/; a full
+# run without a digest against the baseline's; and check and make-search-file unchanged.
+if [[ -z $only || $only == digest ]]; then
+digest_start=$(date +%s.%N)
+declare -A pages_read=() uses_digest=()
+# read_count: the number of film pages that the run measured last read, from its summary line
+# ("50000 film pages, 3 read"); empty when the command does not say (it reads every page).
+read_count() {
+  tr -d '\r' <"$scratch/stdout" | sed -n 's/.* \([0-9][0-9]*\) read\.\{0,1\}$/\1/p' | tail -n 1
+}
+# digest_measure KEY LABEL COMMAND...: one timed run for row KEY, with the pages it read.
+digest_measure() {
+  local key=$1 label=$2
+  shift 2
+  measure "$label" "$@"
+  best "$key" "$seconds"
+  highest "$key" "$peak_kb"
+  pages_read[$key]=$(read_count)
+}
+# settle COMMAND: runs the command on the digest's site until it reads no film page (a first run
+# rewrites a digest that another command left, and a page written within the volume's time
+# resolution of the digest's taking is read once more by the next run), at most four times.
+settle() {
+  local tries
+  for ((tries = 0; tries < 4; tries++)); do
+    "$cli" "$1" "$dsite" >"$scratch/stdout" 2>&1 || true
+    [[ $(read_count) == [1-9]* ]] || return 0
+    sleep 1
+  done
+}
+dsite=$out/digest-50000
+rm -rf "$dsite"
+cp -a "$out/catalog-50000" "$dsite"
+rm -f "$dsite/.orvandex.state"
+"$cli" make-indexes "$dsite" >/dev/null
+"$cli" make-search-file "$dsite" >/dev/null
+cat_pages "$dsite"
+edit_tag=0
+writes_digest=yes
+for ((i = 0; i < runs; i++)); do
+  # Unchanged: the re-run of each command, and the bare listing beside it.
+  for command in make-indexes make-search-file check; do
+    [[ $command == check ]] || settle "$command"
+    digest_measure "digest-$command" "$command unchanged" "$cli" "$command" "$dsite"
+    [[ $command == make-indexes && ! -f $dsite/.orvandex.state ]] && writes_digest=no
+  done
+  measure "list-floor" "$list_floor" "$dsite"
+  best digest-list-floor "$seconds"
+  # 12 film pages edited before the run.
+  edit_tag=$((edit_tag + 1))
+  "$rewrite_pages" titles "$dsite" 12 "$edit_tag" >/dev/null
+  digest_measure digest-edited "make-indexes, 12 pages edited" "$cli" make-indexes "$dsite"
+  # An export: every page rewritten with its own bytes; then the parallel read of files/.
+  "$rewrite_pages" same "$dsite" >/dev/null
+  digest_measure digest-export "make-indexes after an export" "$cli" make-indexes "$dsite"
+  measure "compare-floor of files/" "$compare_floor" "$dsite" /dev/null
+  best digest-read-floor "$seconds"
+  # Full runs without a digest, every page of the earlier run made stale, as in the rows above.
+  for p in "${programs[@]}"; do
+    rm -f "$dsite/.orvandex.state"
+    stale_outputs "$dsite"
+    digest_measure "digest-full-$p" "make-indexes without a digest ($p)" \
+      "${program_path[$p]}" make-indexes "$dsite"
+  done
+done
+for command in make-indexes make-search-file check; do
+  uses_digest[$command]=no
+  [[ -n ${pages_read[digest-$command]:-} ]] && uses_digest[$command]=yes
+done
+[[ $writes_digest == yes ]] || uses_digest[make-indexes]=no
+
+# The Windows build under Wine: its unchanged re-run beside its full run, on a copy of the
+# catalogue of BENCH_WINE_FILMS films (a full run of 50,000 films under Wine takes minutes).
+wine_start=$(date +%s.%N)
+if [[ -n $wine_cli ]]; then
+  export WINEPREFIX=${WINEPREFIX:-/tmp/orvandex-bench-wine}
+  wine_run=$repo/cmake/wine-run.sh
+  wsite=$out/digest-wine-$wine_films
+  rm -rf "$wsite"
+  cp -a "$out/catalog-$wine_films" "$wsite"
+  "$wine_run" "$wine_cli" make-indexes "Z:$wsite" >/dev/null 2>&1  # the prefix, a first digest
+  for ((i = 0; i < runs; i++)); do
+    "$wine_run" "$wine_cli" make-indexes "Z:$wsite" >/dev/null 2>&1
+    digest_measure wine-unchanged "make-indexes unchanged under Wine" \
+      "$wine_run" "$wine_cli" make-indexes "Z:$wsite"
+    rm -f "$wsite/.orvandex.state"
+    stale_outputs "$wsite"
+    digest_measure wine-full "make-indexes without a digest under Wine" \
+      "$wine_run" "$wine_cli" make-indexes "Z:$wsite"
+  done
+fi
+digest_seconds=$(awk -v a="$digest_start" -v w="$wine_start" -v b="$(date +%s.%N)" \
+  'BEGIN { printf "%.0f s (Wine: %.0f s)", b - a, b - w }')
+fi
+
+# The table of the runs with a digest (after the block above).
+digest_row() {  # LABEL KEY FLOOR_KEY RATIO_TARGET (0: none) SECONDS_TARGET (0: none) [COMMAND]
+  local seconds=${best_seconds[$2]} floor='' kb=${peak[$2]}
+  local line uses=yes
+  [[ -n $3 ]] && floor=${best_seconds[$3]:-}
+  [[ -n ${6:-} ]] && uses=${uses_digest[$6]}
+  line=$(awk -v c="$1" -v s="$seconds" -v f="$floor" -v kb="$kb" -v rt="$4" -v st="$5" \
+    -v pr="${pages_read[$2]:--}" -v uses="$uses" 'BEGIN {
+    ratio = (f > 0) ? s / f : 0; mb = kb / 1024
+    ok = ((st == 0 || s <= st) && (rt == 0 || (f > 0 && ratio <= rt))) ? "ok" : "MISSED"
+    if (uses != "yes") ok = "not yet"
+    target = (st == 0) ? "" : sprintf("<= %.2f s", st)
+    if (rt != 0) target = target ((target == "") ? "" : ", ") sprintf("<= %.2fx", rt)
+    fs = (f == "") ? "-" : sprintf("%.3f", f); rs = (f > 0) ? sprintf("%.2f", ratio) : "-"
+    printf "%-30s %9.3f %9s %7s %8.1f %6s   %s: %s", c, s, fs, rs, mb, pr, target, ok }')
+  echo "$line"
+  [[ $line == *MISSED* ]] && missed=1
+  return 0
+}
+digest_table() {
+  echo
+  echo "runs with a stored digest, 50000 films: best of $runs warm runs, in $digest_seconds"
+  printf '%-30s %9s %9s %7s %8s %6s   %s\n' run seconds "floor s" ratio "peak MB" read target
+  digest_row "make-indexes unchanged" digest-make-indexes digest-list-floor 3 0.1 make-indexes
+  digest_row "make-indexes, 12 pages edited" digest-edited "" 0 0.15 make-indexes
+  digest_row "make-indexes after an export" digest-export digest-read-floor 1.2 0 make-indexes
+  if [[ -n ${best_seconds[digest-full-baseline]:-} ]]; then
+    digest_row "make-indexes without a digest" digest-full-current digest-full-baseline 1.03 0
+  else
+    printf '%-30s %9.3f %9s %7s %8.1f %6s   %s\n' "make-indexes without a digest" \
+      "${best_seconds[digest-full-current]}" - - "$(awk -v kb="${peak[digest-full-current]}" \
+      'BEGIN { print kb / 1024 }')" "${pages_read[digest-full-current]:--}" \
+      "<= 1.03x baseline: no baseline (set BENCH_BASELINE_CLI)"
+  fi
+  digest_row "make-search-file unchanged" digest-make-search-file "" 0 0.1 make-search-file
+  digest_row "check unchanged" digest-check "" 0 0.1 check
+  if [[ -n $wine_cli ]]; then
+    printf '%-30s %9.3f %9.3f %7.2f %8s %6s   %s\n' "Wine $wine_films: unchanged, full" \
+      "${best_seconds[wine-unchanged]}" "${best_seconds[wine-full]}" "$(awk \
+      -v a="${best_seconds[wine-unchanged]}" -v b="${best_seconds[wine-full]}" \
+      'BEGIN { print (b > 0) ? a / b : 0 }')" - "${pages_read[wine-unchanged]:--}" \
+      "measured (floor: the full run without a digest)"
+  fi
+  echo "(floors: of the unchanged re-run, list-floor listing files/ and indexes/ and stat'ing every entry on all cores; of the export, compare-floor reading every film page on all cores; of the full run, the baseline's full run; \"not yet\": the command does not report reading fewer pages than the site has, or writes no digest)"
+}
+
 # The table.
 missed=0
 row() {  # COMMAND FILMS KEY FLOOR_KEY RATIO_TARGET (0: none) PEAK_TARGET_MB
@@ -201,6 +359,12 @@ check_ratio() {
     printf "\n" }'
 }
 
+if [[ $only == digest ]]; then
+  echo "orvandex benchmarks: locale $LC_ALL, build $build"
+  digest_table
+  if ((check && missed)); then exit 1; fi
+  exit 0
+fi
 echo "orvandex benchmarks: best of $runs warm runs, locale $LC_ALL, build $build"
 printf '%-22s %6s %9s %9s %7s %8s   %s\n' command films seconds "floor s" ratio "peak MB" target
 row make-search-file 50000 search-50000 cat-50000 1.5 100
@@ -239,6 +403,8 @@ for command in make-indexes make-search-file; do
   echo "$line"
   [[ $line == *MISSED* ]] && missed=1
 done
+
+digest_table
 
 if ((check && missed)); then exit 1; fi
 exit 0

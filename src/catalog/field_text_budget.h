@@ -33,6 +33,9 @@ class FieldTextBudget {
   // Adds `characters` to what the run's fields hold. Throws Error naming the film folder, and
   // the page that took the most of the pages read up to then, when that passes the bound.
   void Charge(size_t characters);
+  // The characters charged so far: a page's share tells what reading the page cost, so that
+  // taking its fields from the site's digest charges the run the same.
+  size_t charged() const { return used_.load(); }
 
  private:
   // The run's: notes what the page `file_name` has taken so far, for the message.

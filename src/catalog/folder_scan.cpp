@@ -56,6 +56,37 @@ LeftOutName LeftOutByName(std::u16string_view name, const Collator& collator) {
   return LeftOutName::kNone;
 }
 
+namespace {
+
+// The film pages of a listing: its ordinary files but those left out by name. `name_of` gives an
+// entry's Entry; `keep(k)` is told the index of each film page in the listing.
+template <typename Listed, typename EntryOf, typename Keep>
+std::vector<std::u16string> FilmPagesOf(std::vector<Listed>& entries, bool keep_names,
+                                        const Collator& collator, EntryOf entry_of, Keep keep) {
+  std::vector<std::u16string> names;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    FileSystem::Entry& entry = entry_of(entries[k]);
+    if (entry.kind == FileSystem::EntryKind::kOrdinaryFile &&
+        LeftOutByName(entry.name, collator) == LeftOutName::kNone) {
+      // The listing, when it is asked for, keeps its names.
+      names.push_back(keep_names ? entry.name : std::move(entry.name));
+      keep(k);
+    }
+  }
+  return names;
+}
+
+void FillFilmTable(const std::u16string& folder, std::vector<std::u16string> names,
+                   FilmTable& films) {
+  if (names.size() > static_cast<size_t>(FilmTable::kCapacity)) {
+    throw Error(Utf8(folder) + ": " + std::to_string(names.size()) + " film pages, more than the " +
+                std::to_string(FilmTable::kCapacity) + " the film table holds");
+  }
+  for (auto& name : names) films.AppendFilm(std::move(name));
+}
+
+}  // namespace
+
 void ScanFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable& films,
                     std::vector<FileSystem::Entry>* listing) {
   const std::u16string folder = FilmFolder(root_folder);
@@ -63,20 +94,27 @@ void ScanFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable
   RequireFilmFolder(root_folder, folder, env.files);
   // Ordinary files only: hidden and system files, sub-folders and the rest are left out.
   std::vector<FileSystem::Entry> entries = env.files.ListEntries(folder);
-  std::vector<std::u16string> names;
-  for (FileSystem::Entry& entry : entries) {
-    if (entry.kind == FileSystem::EntryKind::kOrdinaryFile &&
-        LeftOutByName(entry.name, env.collator) == LeftOutName::kNone) {
-      // The listing, when it is asked for, keeps its names.
-      names.push_back(listing != nullptr ? entry.name : std::move(entry.name));
-    }
-  }
+  std::vector<std::u16string> names = FilmPagesOf(
+      entries, listing != nullptr, env.collator,
+      [](FileSystem::Entry& entry) -> FileSystem::Entry& { return entry; }, [](size_t) {});
   if (listing != nullptr) *listing = std::move(entries);
-  if (names.size() > static_cast<size_t>(FilmTable::kCapacity)) {
-    throw Error(Utf8(folder) + ": " + std::to_string(names.size()) + " film pages, more than the " +
-                std::to_string(FilmTable::kCapacity) + " the film table holds");
-  }
-  for (auto& name : names) films.AppendFilm(std::move(name));
+  FillFilmTable(folder, std::move(names), films);
+}
+
+void ScanStampedFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable& films,
+                           std::vector<FileStamp>& stamps) {
+  const std::u16string folder = FilmFolder(root_folder);
+  films.Restart();
+  stamps.clear();
+  RequireFilmFolder(root_folder, folder, env.files);
+  std::vector<FileSystem::StampedEntry> entries = env.files.ListStampedEntries(folder);
+  std::vector<FileStamp> kept(1);  // index 0 unused, as in the film table
+  std::vector<std::u16string> names = FilmPagesOf(
+      entries, false, env.collator,
+      [](FileSystem::StampedEntry& stamped) -> FileSystem::Entry& { return stamped.entry; },
+      [&](size_t k) { kept.push_back(entries[k].stamp); });
+  FillFilmTable(folder, std::move(names), films);
+  stamps = std::move(kept);
 }
 
 }  // namespace orvandex

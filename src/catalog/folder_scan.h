@@ -30,4 +30,9 @@ LeftOutName LeftOutByName(std::u16string_view name, const Collator& collator);
 void ScanFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable& films,
                     std::vector<FileSystem::Entry>* listing = nullptr);
 
+// ScanFilmFolder from one listing with stamps (ListStampedEntries): the same rows in the same
+// order, the same errors; stamps[i] is the stamp of row i's page (index 0 unused).
+void ScanStampedFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable& films,
+                           std::vector<FileStamp>& stamps);
+
 }  // namespace orvandex

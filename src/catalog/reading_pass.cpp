@@ -1,9 +1,15 @@
 #include "catalog/reading_pass.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
+#include <vector>
 
+#include "catalog/section_coding.h"
 #include "platform/row_order_pool.h"
 #include "platform/run_threads.h"
+#include "store/content_hash.h"
 
 namespace orvandex {
 
@@ -35,7 +41,143 @@ class YieldingPage : public ReadableFile {
   size_t read_since_yield_ = 0;
 };
 
+// A page whose bytes pass through are hashed, all of them in order.
+class HashingPage : public ReadableFile {
+ public:
+  explicit HashingPage(ReadableFile& page) : page_(page) {}
+
+  size_t Read(char* buffer, size_t size) override {
+    const size_t got = page_.Read(buffer, size);
+    hasher_.Update(std::string_view(buffer, got));
+    return got;
+  }
+
+  PageHash Digest() const { return hasher_.Digest(); }
+
+ private:
+  ReadableFile& page_;
+  PageHasher hasher_;
+};
+
+// The bytes of a page read so far, then the rest of the page.
+class ChainedPage : public ReadableFile {
+ public:
+  ChainedPage(std::string_view head, ReadableFile& rest) : head_(head), rest_(rest) {}
+
+  size_t Read(char* buffer, size_t size) override {
+    if (head_.empty()) return rest_.Read(buffer, size);
+    const size_t n = std::min(size, head_.size());
+    std::memcpy(buffer, head_.data(), n);
+    head_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view head_;
+  ReadableFile& rest_;
+};
+
+// Reads what is left of `page` and drops it, so that its hash covers every byte even when the
+// line rules stopped early.
+void ReadToEnd(ReadableFile& page) {
+  // On the stack and left as it is: most pages are read to their end by the line rules already.
+  std::array<char, 16 * 1024> piece;
+  while (page.Read(piece.data(), piece.size()) > 0) {
+  }
+}
+
+// Reads `page` into `bytes`, `expected` bytes by its stamp, but never more than
+// kWholePageInMemory and one: true iff that was the whole page (a page that grew past the bound
+// since it was listed is only begun).
+bool ReadWhole(ReadableFile& page, uint64_t expected, std::string& bytes) {
+  size_t got = 0;
+  bytes.resize(static_cast<size_t>(std::min(expected, kWholePageInMemory)) + 1);
+  while (true) {
+    if (got == bytes.size()) {
+      if (got > kWholePageInMemory) return false;
+      bytes.resize(std::min<size_t>(bytes.size() * 2, kWholePageInMemory + 1));
+    }
+    const size_t n = page.Read(bytes.data() + got, bytes.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.resize(got);
+  return true;
+}
+
+// A section as the digest keeps it: the field text that reading the page charged, then the
+// command's own bytes.
+std::string SectionOf(size_t charged, std::string fields) {
+  SectionWriter writer;
+  writer.PutNumber(charged);
+  std::string section = std::move(writer).Finish();
+  section += fields;
+  return section;
+}
+
+// Takes row i's fields from `section` and charges `budget` what reading the page charged; false
+// when the section is damaged, with nothing charged.
+bool Recall(const SectionReading& reading, int i, std::string_view section,
+            FieldTextBudget& budget) {
+  SectionReader reader(section);
+  uint64_t charged = 0;
+  if (!reader.GetNumber(charged) || !reading.recall(i, reader.rest())) {
+    return false;
+  }
+  ChargeFieldText(&budget, static_cast<size_t>(charged));
+  return true;
+}
+
+// Opens row i's page, reads and hashes it, and keeps its entry: its remembered section when the
+// hash is the remembered one, else what `reading` takes from it.
+void ReadAndHash(const std::u16string& film_folder, const FilmTable& films, const Env& env,
+                 const YieldFn& yield, PageRecall& recall, const SectionReading& reading, int i,
+                 FieldTextBudget& budget) {
+  YieldingPage page(env.files.OpenForReading(film_folder + films.row(i).file_name), yield, i,
+                    films.count());
+  HashingPage hashing(page);
+  const DigestFilmPage* remembered = recall.Remembered(i);
+  const std::string* section = remembered == nullptr
+                                   ? nullptr
+                                   : &remembered->sections[static_cast<size_t>(recall.section())];
+  std::string head;
+  if (section != nullptr && !section->empty() && recall.stamp(i).size <= kWholePageInMemory &&
+      ReadWhole(hashing, recall.stamp(i).size, head)) {
+    const PageHash hash = hashing.Digest();
+    if (hash == remembered->hash && Recall(reading, i, *section, budget)) {
+      recall.KeepRead(i, hash, *section);
+      return;
+    }
+  }
+  ChainedPage chained(head, hashing);
+  std::string fields = reading.read(i, chained, budget);
+  ReadToEnd(chained);
+  recall.KeepRead(i, hashing.Digest(), SectionOf(budget.charged(), std::move(fields)));
+}
+
 }  // namespace
+
+void ReadFilmPagesInRowOrder(const std::u16string& film_folder, const FilmTable& films,
+                             const Env& env, const YieldFn& yield, PageRecall& recall,
+                             const SectionReading& reading, const std::function<void(int)>& take) {
+  const int count = films.count();
+  FieldTextBudget budget(film_folder);
+  RunInRowOrder(
+      ThreadsOfRun(), count,
+      [&](int i) {
+        FieldTextBudget page_budget(budget, films.row(i).file_name);
+        const std::string* section = recall.UnchangedSection(i);
+        if (section != nullptr && Recall(reading, i, *section, page_budget)) {
+          recall.KeepRemembered(i);
+          return;
+        }
+        ReadAndHash(film_folder, films, env, yield, recall, reading, i, page_budget);
+      },
+      [&](int i) {
+        take(i);
+        YieldOrStop(yield, {YieldPoint::Stage::kFilmPage, i, count});
+      });
+}
 
 void ReadFilmPagesInRowOrder(const std::u16string& film_folder, const FilmTable& films,
                              const Env& env, const YieldFn& yield,

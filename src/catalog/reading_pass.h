@@ -7,9 +7,11 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "catalog/field_text_budget.h"
 #include "catalog/film_table.h"
+#include "catalog/page_recall.h"
 #include "catalog/yield.h"
 #include "platform/env.h"
 
@@ -27,5 +29,29 @@ void ReadFilmPagesInRowOrder(const std::u16string& film_folder, const FilmTable&
                              const Env& env, const YieldFn& yield,
                              const std::function<void(int, ReadableFile&, FieldTextBudget&)>& read,
                              const std::function<void(int)>& take);
+
+// How a command reads a film page and keeps what it takes from it in the site's digest.
+struct SectionReading {
+  // Reads row i's fields from `page` as `read` above does, charging `budget`, and returns them
+  // in the byte form of the command's section.
+  std::function<std::string(int, ReadableFile& page, FieldTextBudget& budget)> read;
+  // Takes row i's fields from `section`, which `read` made of the same bytes; false when the
+  // section is damaged (the page is then read). Called on a worker thread, as `read` is.
+  std::function<bool(int, std::string_view section)> recall;
+};
+
+// The reading pass with the site's digest: a page whose stamp shows it unchanged (PageRecall) is
+// not opened, and its fields come from its remembered section. Any other page is read to its end
+// and hashed: when the hash is the remembered one, the remembered section is used (a page of at
+// most kWholePageInMemory bytes is read whole first, and parsed only when its hash differs), and
+// otherwise the page is read as above. Either way the budget is charged what reading the page
+// charges, and `recall` keeps the page's new entry. Throws as the pass above does.
+void ReadFilmPagesInRowOrder(const std::u16string& film_folder, const FilmTable& films,
+                             const Env& env, const YieldFn& yield, PageRecall& recall,
+                             const SectionReading& reading, const std::function<void(int)>& take);
+
+// The largest page read whole into memory before it is hashed; a larger one is hashed while it
+// is parsed.
+inline constexpr uint64_t kWholePageInMemory = 1024 * 1024;
 
 }  // namespace orvandex

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalog/film_page_rules.h"
+#include "catalog/section_coding.h"
 #include "check/page_store.h"
 #include "check/site_check.h"
 #include "platform/collator.h"
@@ -34,6 +35,12 @@ class CheckedPage {
   void Keep(const std::u16string* title, const FilmPageFields& film, const Collator& collator,
             PageStore& store);
 
+  // The title's key and the names, with their keys, in the byte form of the site's digest; and
+  // back, into a page that has kept nothing yet: false for damaged bytes, with this left as it
+  // was.
+  void PutKept(SectionWriter& out) const;
+  bool GetKept(SectionReader& in, PageStore& store);
+
   bool has_title() const { return has_title_; }
   std::string_view title_key() const { return {Keys(), title_key_size_}; }
   uint64_t title_hash() const { return title_hash_; }
@@ -53,6 +60,10 @@ class CheckedPage {
     uint64_t key_hash;
     uint64_t folded_hash;
   };
+
+  // Puts the pieces, made as Keep makes them, into the store.
+  void Store(const std::vector<NameEnds>& names, size_t director_count, std::u16string_view texts,
+             std::string_view keys, PageStore& store);
 
   // In the store: the names' NameEnds, then their texts, then the keys (the title's first).
   const char16_t* Texts() const {

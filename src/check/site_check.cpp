@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "catalog/film_table.h"
@@ -13,6 +15,8 @@
 #include "catalog/reading_pass.h"
 #include "catalog/site_layout.h"
 #include "catalog/site_run_lock.h"
+#include "check/check_outcome.h"
+#include "check/check_section.h"
 #include "check/checked_page.h"
 #include "check/counted_text.h"
 #include "check/findings.h"
@@ -27,6 +31,7 @@
 #include "site/page_text.h"
 #include "store/leftover_temp_files.h"
 #include "store/placing_record.h"
+#include "store/site_digest.h"
 
 namespace orvandex {
 
@@ -58,6 +63,8 @@ constexpr std::array<std::string_view, kFindingKindCount> kKindNames = {
 
 static_assert(!kKindNames.back().empty(), "every finding kind has its name");
 
+// What shapes the check's outcome besides the film pages: nothing (its rules are the program's).
+constexpr uint64_t kCheckInputsHash = 0;
 // How many of the other pages with the same title a same-title finding names; it counts the rest.
 constexpr size_t kSameTitleOthersNamed = 5;
 // The most threads that make the details of the same-title findings, and the fewest findings
@@ -382,28 +389,99 @@ struct AcrossPages {
 };
 
 // Reads and checks each page by itself on a worker, which keeps in `pages` what the checks
-// across pages compare and drops the rest of the page's facts; in row order, while the workers
-// read on, the page's own findings go into `findings` and its names and title into `across`.
+// across pages compare and drops the rest of the page's facts; a page unchanged since the digest
+// was taken is not opened, and all that comes from its section instead. In row order, while the
+// workers read on, the page's own findings go into `findings` and its names and title into
+// `across`.
 void ReadAndCheckPages(const std::u16string& root_folder, FilmTable& films, const Env& env,
-                       PageStore& store, std::vector<CheckedPage>& pages, Findings& findings,
-                       AcrossPages& across) {
+                       PageRecall& recall, PageStore& store, std::vector<CheckedPage>& pages,
+                       Findings& findings, AcrossPages& across) {
   const Collator& collator = env.collator;
-  ReadFilmPagesInRowOrder(
-      FilmFolder(root_folder), films, env, nullptr,
-      [&](int i, ReadableFile& file, FieldTextBudget& budget) {
-        const PageFacts facts = ReadPageFacts(file, collator, &budget);
-        CheckedPage& page = pages[i];
-        AddPageFindings(films.row(i).file_name, facts, collator, page.findings);
-        page.Keep(facts.title_lines > 0 ? &facts.film.title : nullptr, facts.film, collator, store);
-        films.row(i).title = facts.film.title;
-      },
-      [&](int i) {
-        CheckedPage& page = pages[i];
-        if (!page.findings.empty()) findings.MarkPage(i);
-        for (Finding& finding : page.findings) findings.Add(std::move(finding));
-        page.findings = {};
-        across.Take(i, page);
-      });
+  SectionReading reading;
+  reading.read = [&](int i, ReadableFile& file, FieldTextBudget& budget) {
+    const PageFacts facts = ReadPageFacts(file, collator, &budget);
+    CheckedPage& page = pages[i];
+    AddPageFindings(films.row(i).file_name, facts, collator, page.findings);
+    page.Keep(facts.title_lines > 0 ? &facts.film.title : nullptr, facts.film, collator, store);
+    films.row(i).title = facts.film.title;
+    return CheckSectionOf(page, films.row(i).title);
+  };
+  reading.recall = [&](int i, std::string_view section) {
+    FilmRow& row = films.row(i);
+    return RecallCheckSection(section, row.file_name, pages[i], row.title, store);
+  };
+  ReadFilmPagesInRowOrder(FilmFolder(root_folder), films, env, nullptr, recall, reading,
+                          [&](int i) {
+                            CheckedPage& page = pages[i];
+                            if (!page.findings.empty()) findings.MarkPage(i);
+                            for (Finding& finding : page.findings) findings.Add(std::move(finding));
+                            page.findings = {};
+                            across.Take(i, page);
+                          });
+}
+
+// The stamp of the site's digest file, or nothing when there is none.
+std::optional<FileStamp> DigestFileStamp(const std::u16string& root_folder, FileSystem& files) {
+  try {
+    return files.StampOf(root_folder + std::u16string(kSiteDigestName));
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+// Whether saving the check's digest with `outcome` would keep the one read as it is: every page
+// came from it unopened, the pages are its own in its order, and it holds that outcome already.
+bool DigestStaysAsItIs(const PageRecall& recall, const FilmTable& films,
+                       const DigestOutcome& outcome) {
+  const SiteDigest* digest = recall.digest();
+  if (digest == nullptr || recall.read_count() > 0 ||
+      digest->films.size() != static_cast<size_t>(films.count()) ||
+      digest->outcomes[static_cast<size_t>(DigestSection::kCheck)] != outcome) {
+    return false;
+  }
+  for (int i = 1; i <= films.count(); ++i) {
+    if (digest->films[static_cast<size_t>(i - 1)].name != films.row(i).file_name) return false;
+  }
+  return true;
+}
+
+// Saves the digest with the check's sections, but only where that can neither hold up nor undo
+// a writing run: never while a run held the lock or a placing waits to be finished, only when
+// the lock can be taken at once (it is held for the write alone), and only when the digest file
+// is still the one read (a run that came and went meanwhile wrote a newer one, which stays). The
+// check writes no page, so of the written pages it keeps those the digest remembers, but not
+// one stamped within a tick of the old digest's taking: under the new taking its stamp would
+// no longer show a change made in that tick.
+void SaveCheckDigest(const std::u16string& root_folder, const Env& env, const FilmTable& films,
+                     const std::optional<FileStamp>& digest_read, const CheckReport& report,
+                     PageRecall& recall) {
+  if (report.read_without_lock || report.placing_pending || !report.placing_refused.empty()) {
+    return;
+  }
+  DigestOutcome outcome;
+  outcome.inputs_hash = kCheckInputsHash;
+  outcome.summary = CheckOutcomeOf(report.findings, films);
+  if (DigestStaysAsItIs(recall, films, outcome)) return;
+  SiteLock::Attempt attempt;
+  try {
+    attempt = env.files.TryLock(SiteLockPath(root_folder), SiteLock::Mode::kCreate);
+  } catch (const Error&) {
+    return;
+  }
+  if (attempt.lock == nullptr || DigestFileStamp(root_folder, env.files) != digest_read) return;
+  const SiteDigest* old = recall.digest();
+  std::unordered_map<std::u16string_view, bool> settled;
+  if (old != nullptr) {
+    for (const DigestWrittenPage& page : old->written) {
+      settled.emplace(page.target, !IsRacy(page.stamp.modified_ns, old->taken_ns, recall.traits()));
+    }
+  }
+  recall.Save([] { return std::vector<DigestWrittenPage>(); }, true,
+              [&](const std::u16string& target) {
+                const auto found = settled.find(target);
+                return found != settled.end() && found->second;
+              },
+              outcome);
 }
 
 // The checks across pages, at the same time: each adds findings of its own kind only.
@@ -422,40 +500,71 @@ void CheckAcrossPages(const std::vector<CheckedPage>& pages, const AcrossPages& 
       [&] { CheckSameTitles(across.titles, across.title_numbers.count(), films, findings); });
 }
 
-}  // namespace
-
-std::string_view FindingKindName(FindingKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
-
-CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const Env& env) {
-  const RunThreads threads;
-  CheckReport report;
-  LookAtSiteLock(root_folder, env, report);
-  CheckPlacingRecord(root_folder, env, report);
-
-  std::vector<FileSystem::Entry> listing;
-  ScanFilmFolder(root_folder, env, films, &listing);
-  report.page_count = films.count();
-
+// Goes through the pages (each read, or taken from its section of the digest) and the other
+// entries of the film folder, and then looks at the lock and the leftovers again; every finding
+// goes into `findings`.
+void CheckThePages(const std::u16string& root_folder, FilmTable& films, const Env& env,
+                   PageRecall& recall, std::vector<FileSystem::Entry>& listing, CheckReport& report,
+                   Findings& findings) {
   PageStore store;
   std::vector<CheckedPage> pages(films.count() + 1);
-  Findings findings(films.count());
   AcrossPages across;
-  // The entries that are no film page are found, and the listing freed, while the pages are read.
+  // The entries that are no film page are found while the pages are read.
   RunTogether(
       ThreadsOfRun(),
-      [&] { ReadAndCheckPages(root_folder, films, env, store, pages, findings, across); },
+      [&] { ReadAndCheckPages(root_folder, films, env, recall, store, pages, findings, across); },
       [&] {
         CheckLeftOut(listing, films, env.collator, findings);
         listing = {};
       });
+  report.read_count = recall.read_count();
   CheckCapacities(across.directors.size(), across.genres.size(), findings);
   // The pages are read: a run that took the lock meanwhile may have changed them.
   LookAtSiteLock(root_folder, env, report);
   CheckLeftoverTemporaries(root_folder, env, report, findings);
   CheckAcrossPages(pages, across, films, findings);
+}
 
+}  // namespace
+
+std::string_view FindingKindName(FindingKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
+
+CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const Env& env,
+                      DigestUse digest_use) {
+  const RunThreads threads;
+  CheckReport report;
+  LookAtSiteLock(root_folder, env, report);
+  CheckPlacingRecord(root_folder, env, report);
+
+  // The digest file is looked at before it is read.
+  const std::optional<FileStamp> digest_read = DigestFileStamp(root_folder, env.files);
+  // Every entry of the film folder, for those that are no film page, is listed while the
+  // recall lists the film pages with their stamps and reads the digest.
+  std::optional<PageRecall> recall;
+  std::vector<FileSystem::Entry> listing;
+  RunTogether(
+      ThreadsOfRun(),
+      [&] {
+        recall.emplace(root_folder, env, films, DigestSection::kCheck,
+                       digest_use == DigestUse::kIgnore, RecallStart::kOutcomeFirst);
+      },
+      [&] { listing = env.files.ListEntries(FilmFolder(root_folder)); });
+  report.page_count = films.count();
+  Findings findings(films.count());
+  // Every page unchanged by its stamp since the last check: its findings of the pages stand.
+  const bool unchanged = recall->UnchangedOutcome(
+      kCheckInputsHash, [](const std::u16string&) { return false; },
+      [&](std::string_view outcome) { return TakeCheckOutcome(outcome, films, findings); });
+  if (unchanged) {
+    CheckLeftOut(listing, films, env.collator, findings);
+    LookAtSiteLock(root_folder, env, report);
+    CheckLeftoverTemporaries(root_folder, env, report, findings);
+  } else {
+    CheckThePages(root_folder, films, env, *recall, listing, report, findings);
+  }
   report.findings = findings.InOrder();
   report.pages_with_findings = findings.PagesWithFindings();
+  if (!unchanged) SaveCheckDigest(root_folder, env, films, digest_read, report, *recall);
   return report;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalog/film_table.h"
+#include "catalog/page_recall.h"
 #include "platform/env.h"
 
 namespace orvandex {
@@ -51,7 +52,8 @@ struct CheckReport {
   // Grouped by kind in the order of FindingKind; inside a kind, the files in the scan's order
   // (entries that are no film page in the order of the folder's listing).
   std::vector<Finding> findings;
-  int page_count = 0;  // film pages read
+  int page_count = 0;  // film pages checked
+  int read_count = 0;  // of them, the pages opened: the others came from the site's digest
   // Film pages with a finding (left-out, over-capacity, leftover-temporary: none).
   int pages_with_findings = 0;
   // A writing run held the site's lock at the start or the end of the reading (or the lock
@@ -64,10 +66,16 @@ struct CheckReport {
   std::string placing_refused;
 };
 
-// REQUIRES: `root_folder` is normalised (NormalizeRootFolder). Never takes the site's lock nor
-// makes its file: only looks whether a writing run holds it, before and after the reading. The
-// scan fills `films` (the file names and titles), as either command's scan does. Throws Error
-// when the film folder is missing or cannot be listed, or a page cannot be read.
-CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const Env& env);
+// REQUIRES: `root_folder` is normalised (NormalizeRootFolder). Never waits for the site's lock:
+// only looks whether a writing run holds it, before and after the reading. The scan fills `films`
+// (the file names, and the titles unless every page was found unchanged), as either command's
+// scan does. A page whose stamp shows it
+// unchanged since the site's digest was taken (unless `digest_use` ignores it) is checked from
+// what the digest keeps of it, unopened; the report is the same either way. The digest is then
+// saved with what the check read, but only when the lock can be taken at once, and only for that
+// write; never while a run holds it. Throws Error when the film folder is missing or cannot be
+// listed, or a page cannot be read.
+CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const Env& env,
+                      DigestUse digest_use = DigestUse::kUse);
 
 }  // namespace orvandex

@@ -15,6 +15,7 @@
 #include "platform/error.h"
 #include "platform/site_lock.h"
 #include "store/placing_record.h"
+#include "store/site_digest.h"
 #include "test_support/faulty_file_system.h"
 #include "test_support/film_page.h"
 #include "test_support/held_file_system.h"
@@ -370,6 +371,14 @@ class RelabellingFileSystem : public FaultyFileSystem {
     }
     return entries;
   }
+  std::vector<StampedEntry> ListStampedEntries(const std::u16string& folder) override {
+    std::vector<StampedEntry> entries = FaultyFileSystem::ListStampedEntries(folder);
+    for (StampedEntry& stamped : entries) {
+      const auto kind = kinds_.find(stamped.entry.name);
+      if (kind != kinds_.end()) stamped.entry.kind = kind->second;
+    }
+    return entries;
+  }
 
  private:
   std::map<std::u16string, EntryKind> kinds_;
@@ -519,23 +528,38 @@ TEST_F(SiteCheckTest, SameTitleNamesTheFirstOthersOfALargeGroup) {
             "e.html and 2 other pages");
 }
 
-TEST_F(SiteCheckTest, WritesNothingAndNeedsNoIndexFolder) {
+// The check writes no page and makes no folder; the one file it may write is the site's digest,
+// and a check of an unchanged site, once the digest has settled, writes nothing at all.
+TEST_F(SiteCheckTest, WritesOnlyTheDigestAndNeedsNoIndexFolder) {
   AddPage("a.html", {TitleLine(u"ПЕРВЫЙ"), QualityLine(u"0")});
   AddPage("b.html", {kClean[0], kClean[1], kClean[2], kClean[3], kClean[4]});
-  const auto listing = [&] {
+  const std::string digest_name = Utf8(kSiteDigestName);
+  const auto listing = [&](bool with_root_and_digest) {
     std::vector<std::string> entries;
     for (const auto& entry : fs::recursive_directory_iterator(site_.path())) {
+      if (!with_root_and_digest && entry.path().filename() == digest_name) continue;
       entries.push_back(entry.path().generic_string() + " " +
                         std::to_string(entry.last_write_time().time_since_epoch().count()));
     }
-    entries.push_back(std::to_string(fs::last_write_time(site_.path()).time_since_epoch().count()));
+    if (with_root_and_digest) {
+      entries.push_back(
+          std::to_string(fs::last_write_time(site_.path()).time_since_epoch().count()));
+    }
     return entries;
   };
-  const auto before = listing();
+  const auto before = listing(false);
   const std::string contents = site_.Snapshot();
   Check();
-  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(listing(false), before);
   EXPECT_EQ(site_.Snapshot(), contents);
+  EXPECT_TRUE(site_.Exists(digest_name));
+  // A page written within a tick of the digest's taking is read once more.
+  Check();
+  const auto settled = listing(true);
+  const std::string digest = site_.Read(digest_name);
+  EXPECT_EQ(Check().read_count, 0);
+  EXPECT_EQ(listing(true), settled);
+  EXPECT_EQ(site_.Read(digest_name), digest);
 }
 
 TEST_F(SiteCheckTest, MissingFilmFolderIsAnError) {
@@ -583,7 +607,11 @@ TEST_F(SiteCheckTest, ARunThatStartsDuringTheCheckGetsTheLockAndTheCheckSaysSo) 
   HeldFileSystem files;
   files.HoldAt(FaultyFileSystem::Fault::kRead, u"a.html");
   CheckReport report;
-  std::jthread check([&] { report = CheckOf(site_, files); });
+  // The check reads the page again, whatever the digest that the first one wrote says.
+  std::jthread check([&] {
+    const Env env{files, *collator_, Clock::Default()};
+    report = CheckSite(site_.root(), films_, env, DigestUse::kIgnore);
+  });
   ASSERT_TRUE(files.WaitUntilHeld(HeldFileSystem::kLongestHold));
   SiteLock::Attempt run =
       FileSystem::Default().TryLock(SiteLockPath(site_.root()), SiteLock::Mode::kCreate);

@@ -49,7 +49,7 @@ TEST_F(CliTest, MakeSearchFileWithARelativeRoot) {
   ProgramOutcome o = RunCli("make-search-file site", scratch_);
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "Wrote " + Root() + "site" + Separator() +
-                       "search.txt: 1 films listed of 2 film pages.\n");
+                       "search.txt: 1 films listed of 2 film pages, 2 read.\n");
   EXPECT_EQ(o.err, "");
   EXPECT_TRUE(scratch_.Exists("site/search.txt"));
 }
@@ -62,20 +62,21 @@ TEST_F(CliTest, SearchFileSummarySaysWhetherTheFileChanged) {
     const char* file;  // written before the run, in the site's folder; none when null
     std::string bytes;
     const char* summary;  // up to the path
-    const char* counts;
+    const char* counts;   // the film pages opened: those the site's digest does not know
   };
   const Step steps[] = {
-      {"a new search file", nullptr, "", "Wrote ", "1 films listed of 2 film pages"},
-      {"nothing changed", nullptr, "", "Already up to date: ", "1 films listed of 2 film pages"},
+      {"a new search file", nullptr, "", "Wrote ", "1 films listed of 2 film pages, 2 read"},
+      {"nothing changed", nullptr, "",
+       "Already up to date: ", "1 films listed of 2 film pages, 0 read"},
       {"a new sought film", "files/c.html", PageBytes({TitleLine(u"третий"), QualityLine(u"1")}),
-       "Wrote ", "2 films listed of 3 film pages"},
+       "Wrote ", "2 films listed of 3 film pages, 1 read"},
       {"a new film that is not listed", "files/d.html",
        PageBytes({TitleLine(u"четвёртый"), QualityLine(u"D")}),
-       "Already up to date: ", "2 films listed of 4 film pages"},
+       "Already up to date: ", "2 films listed of 4 film pages, 1 read"},
       {"the file edited by hand", "search.txt", "edited\r\n", "Wrote ",
-       "2 films listed of 4 film pages"},
+       "2 films listed of 4 film pages, 0 read"},
       {"the file as the run left it", nullptr, "",
-       "Already up to date: ", "2 films listed of 4 film pages"},
+       "Already up to date: ", "2 films listed of 4 film pages, 0 read"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -93,7 +94,7 @@ TEST_F(CliTest, CyrillicRootFolderComesThroughBothWays) {
   ProgramOutcome o = RunCli("make-search-file Кино", scratch_);
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "Wrote " + Root() + "Кино" + Separator() +
-                       "search.txt: 1 films listed of 1 film pages.\n");
+                       "search.txt: 1 films listed of 1 film pages, 1 read.\n");
   EXPECT_TRUE(scratch_.Exists("Кино/search.txt"));
   o = RunCli("make-indexes Кино", scratch_);
   EXPECT_EQ(o.status, 1);

@@ -106,7 +106,12 @@ TEST_F(CliWin32Test, APageHeldLongerFailsNamingItAndLeavesTheSiteAsItWas) {
     ProgramOutcome o;
     {
       HeldOpenFile held(Utf16(Site() + c.held));
-      o = Run({c.command, "site"});
+      // Without the site's digest every page is opened: the one held too.
+      if (std::string(c.command) == "check") {
+        o = Run({c.command, "site"});
+      } else {
+        o = Run({c.command, "--full", "site"});
+      }
     }
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(
@@ -141,7 +146,7 @@ TEST_F(CliWin32Test, FilmPagesWhoseNamesThePathRulesWouldRewriteAreRead) {
   EXPECT_NE(o.out.find(" 8 films, "), std::string::npos) << o.out;
   o = Run({"make-search-file", "site"});
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_NE(o.out.find(": 7 films listed of 8 film pages."), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find(": 7 films listed of 8 film pages, "), std::string::npos) << o.out;
   o = Run({"check", "site"});
   EXPECT_EQ(o.status, 0) << o.err;
   for (const std::u16string& name : names) FileSystem::Default().Remove(film_folder + name);
@@ -174,7 +179,10 @@ TEST_F(CliWin32Test, EveryFormOfTheRootFolderWorksForEveryCommand) {
     EXPECT_EQ(o.out.rfind("Navigation of " + c.named + ": ", 0), 0u) << o.out;
     o = Run({"make-search-file", c.argument});
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, "Wrote " + c.named + "search.txt: 1 films listed of 2 film pages.\n");
+    // The digest of the run before may spare the pages: how many were read is left open.
+    EXPECT_EQ(o.out.rfind("Wrote " + c.named + "search.txt: 1 films listed of 2 film pages, ", 0),
+              0u)
+        << o.out;
     o = Run({"check", c.argument});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("2 film pages"), std::string::npos) << o.out;
@@ -198,7 +206,9 @@ TEST_F(CliWin32Test, QuotedOrPastedRootFolderNamesTheSite) {
     std::filesystem::remove(scratch_.path() / "my site" / "search.txt");
     ProgramOutcome o = Run({"make-search-file", argument});
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, "Wrote " + folder + "\\search.txt: 1 films listed of 1 film pages.\n");
+    EXPECT_EQ(o.out.rfind("Wrote " + folder + "\\search.txt: 1 films listed of 1 film pages, ", 0),
+              0u)
+        << o.out;
     o = Run({"make-indexes", argument});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out.rfind("Navigation of " + folder + "\\: ", 0), 0u) << o.out;
@@ -298,8 +308,11 @@ TEST_F(CliWin32Test, RedirectedOutputIsInTheConsolesCodePage) {
     std::filesystem::remove(scratch_.path() / u8"Кино" / "search.txt");
     const ProgramOutcome o = Run({"make-search-file", "Кино"});
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, "Wrote " + Utf8(scratch_.root()) + c.folder +
-                         "\\search.txt: 1 films listed of 1 film pages.\n");
+    EXPECT_EQ(o.out.rfind("Wrote " + Utf8(scratch_.root()) + c.folder +
+                              "\\search.txt: 1 films listed of 1 film pages, ",
+                          0),
+              0u)
+        << o.out;
   }
 }
 

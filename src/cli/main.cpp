@@ -40,8 +40,13 @@ struct CommandLine {
   std::string root;  // empty: the current folder
   std::string format = "text";
   bool strict = false;
+  bool full = false;  // make-indexes, make-search-file, check: the site's digest is ignored
   orvandex::PublishOptions publish;
 };
+
+orvandex::DigestUse DigestUseOf(const CommandLine& line) {
+  return line.full ? orvandex::DigestUse::kIgnore : orvandex::DigestUse::kUse;
+}
 
 // Shows how many film pages have been read, on the terminal line that rewrites itself.
 YieldFn ProgressOn(LinePrinter& printer) {
@@ -89,30 +94,32 @@ YieldFn WritingRunYield(LinePrinter& printer, orvandex::RunBeforeStop& before_st
 }
 
 int RunMakeIndexes(LinePrinter& printer, const std::u16string& root_folder,
-                   const orvandex::Env& env, orvandex::RunBeforeStop& before_stop) {
+                   const orvandex::Env& env, orvandex::RunBeforeStop& before_stop,
+                   orvandex::DigestUse digest_use) {
   const orvandex::IndexSummary summary =
       orvandex::MakeIndexes(root_folder, RunCatalog(), env, orvandex::HomePageSettings(),
-                            WritingRunYield(printer, before_stop));
+                            WritingRunYield(printer, before_stop), digest_use);
   ReportFinishedPlacing(printer, summary.finished_pages);
   std::ostringstream line;
   line << "Navigation of " << orvandex::Utf8(root_folder) << ": " << summary.page_count
        << " pages (" << summary.pages.new_files << " new, " << summary.pages.replaced
        << " replaced, " << summary.pages.unchanged << " already up to date); " << summary.film_count
        << " films, " << summary.director_count << " directors, " << summary.genre_count
-       << " genres.\n";
+       << " genres; " << summary.film_count << " film pages, " << summary.read_count << " read.\n";
   printer.PrintOutput(line.str());
   return orvandex::StatusAfterPlacing(printer);
 }
 
 int RunMakeSearchFile(LinePrinter& printer, const std::u16string& root_folder,
-                      const orvandex::Env& env, orvandex::RunBeforeStop& before_stop) {
+                      const orvandex::Env& env, orvandex::RunBeforeStop& before_stop,
+                      orvandex::DigestUse digest_use) {
   const orvandex::SearchFileSummary summary = orvandex::MakeSearchFile(
-      root_folder, RunCatalog(), env, WritingRunYield(printer, before_stop));
+      root_folder, RunCatalog(), env, WritingRunYield(printer, before_stop), digest_use);
   ReportFinishedPlacing(printer, summary.finished_pages);
   std::ostringstream line;
   line << (summary.up_to_date ? "Already up to date: " : "Wrote ") << orvandex::Utf8(summary.path)
        << ": " << summary.listed_count << " films listed of " << summary.film_count
-       << " film pages.\n";
+       << " film pages, " << summary.read_count << " read.\n";
   printer.PrintOutput(line.str());
   return orvandex::StatusAfterPlacing(printer);
 }
@@ -129,7 +136,7 @@ int RunCheck(LinePrinter& printer, const std::u16string& root_folder, const orva
   // One pool for the check and for writing its report.
   const orvandex::RunThreads threads;
   orvandex::CheckReport& report = RunReport();
-  report = orvandex::CheckSite(root_folder, RunCatalog().films, env);
+  report = orvandex::CheckSite(root_folder, RunCatalog().films, env, DigestUseOf(line));
   printer.PrintOutput(line.format == "json" ? orvandex::JsonReport(report)
                                             : orvandex::TextReport(report));
   return line.strict && !report.findings.empty() ? orvandex::kExitFindings : 0;
@@ -162,25 +169,31 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
       "Writes the director, genre, sought, untranslated and letter pages into ROOT/indexes and "
       "the home page ROOT/index.html.");
   indexes->add_option("ROOT", line.root, root_help);
+  const char* const full_help =
+      "ignore the site's digest (ROOT/.orvandex.state) and read every film page; a new digest "
+      "is written after";
+  indexes->add_flag("--full", line.full, full_help);
   indexes->callback([&line] { line.command = Command::kMakeIndexes; });
 
   auto* search = app.add_subcommand(
       "make-search-file",
       "Writes ROOT/search.txt: the titles of every sought and every untranslated film.");
   search->add_option("ROOT", line.root, root_help);
+  search->add_flag("--full", line.full, full_help);
   search->callback([&line] { line.command = Command::kMakeSearchFile; });
 
   auto* check = app.add_subcommand(
       "check",
       "Reads every film page of ROOT/files with the rules of both commands and reports, one "
-      "finding a line, what the navigation would leave out or show wrongly. Writes nothing. "
-      "Exit status: 0 when the check ran (with findings or not), 1 on an error (a missing "
-      "files folder, an unreadable page), 2 on a wrong command line, 3 with --strict when "
-      "there are findings.");
+      "finding a line, what the navigation would leave out or show wrongly. Writes no page; "
+      "the site's digest only when no run holds the site. Exit status: 0 when the check ran "
+      "(with findings or not), 1 on an error (a missing files folder, an unreadable page), 2 on a "
+      "wrong command line, 3 with --strict when there are findings.");
   check->add_option("ROOT", line.root, root_help);
   check->add_option("--format", line.format, "text (one finding a line) or json")
       ->check(CLI::IsMember({"text", "json"}));
   check->add_flag("--strict", line.strict, "exit with status 3 when there are findings");
+  check->add_flag("--full", line.full, full_help);
   check->callback([&line] { line.command = Command::kCheck; });
 
   auto* publish = app.add_subcommand(
@@ -235,9 +248,10 @@ int RunCommand(const CommandLine& line, LinePrinter& printer) {
         // included).
         const std::u16string root_folder = RootFolderOf(line.root, env.collator);
         switch (line.command) {
-          case Command::kMakeIndexes: return RunMakeIndexes(printer, root_folder, env, before_stop);
+          case Command::kMakeIndexes:
+            return RunMakeIndexes(printer, root_folder, env, before_stop, DigestUseOf(line));
           case Command::kMakeSearchFile:
-            return RunMakeSearchFile(printer, root_folder, env, before_stop);
+            return RunMakeSearchFile(printer, root_folder, env, before_stop, DigestUseOf(line));
           case Command::kPublish:
             return orvandex::RunPublish(printer, root_folder, env, line.publish);
           case Command::kCheck: break;

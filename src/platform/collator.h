@@ -27,6 +27,10 @@ class Collator {
   // characters alone; kUnknown otherwise. Never a different answer than Compare would give.
   virtual Glance EqualAtAGlance(std::u16string_view a, std::u16string_view b) const;
 
+  // What makes this collation what it is: its locale and the version of the system's collation
+  // data for it, so that what was sorted by an older one is known to be stale.
+  virtual std::string Identity() const = 0;
+
   bool Equal(std::u16string_view a, std::u16string_view b) const;
   bool IsEmpty(std::u16string_view text) const { return Equal(text, std::u16string_view()); }
   // True iff the first character of `text` equals the character `c`; false for an empty text.

@@ -8,10 +8,12 @@
 #include <unicode/ucol.h>
 #include <unicode/uniset.h>
 #include <unicode/usetiter.h>
+#include <unicode/uvernum.h>
 
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <thread>
 
 #include "platform/collation_locale.h"
@@ -142,7 +144,7 @@ class CharacterClasses {
 // every locale. ICU's compare and getSortKey may run on one const collator from many threads.
 class IcuCollator : public Collator {
  public:
-  explicit IcuCollator(const std::string& locale_name) {
+  explicit IcuCollator(const std::string& locale_name) : locale_name_(locale_name) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale =
         locale_name.empty() ? icu::Locale::getRoot() : icu::Locale(locale_name.c_str());
@@ -191,7 +193,19 @@ class IcuCollator : public Collator {
     return key;
   }
 
+  std::string Identity() const override {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale actual = collator_->getLocale(ULOC_ACTUAL_LOCALE, status);
+    UVersionInfo version{};
+    collator_->getVersion(version);
+    std::string identity = std::string("ICU ") + U_ICU_VERSION + " " +
+                           (U_SUCCESS(status) ? actual.getName() : "?") + " " + locale_name_;
+    for (const uint8_t part : version) identity += "." + std::to_string(part);
+    return identity;
+  }
+
  private:
+  std::string locale_name_;
   std::unique_ptr<icu::Collator> collator_;
   std::unique_ptr<CharacterClasses> classes_;  // after collator_: goes first
 };

@@ -1,7 +1,9 @@
 #include "platform/collator.h"
 
+#include <cwchar>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include "platform/codec.h"
 #include "platform/error.h"
@@ -69,6 +71,30 @@ class WindowsCollator : public Collator {
     // The key ends with a zero byte, the only zero in it; without it the order stays the same.
     if (!key.empty() && key.back() == '\0') key.pop_back();
     return key;
+  }
+
+  std::string Identity() const override {
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = L"";
+    if (locale_) {
+      wcsncpy(name, locale_->c_str(), LOCALE_NAME_MAX_LENGTH - 1);
+    } else if (GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) == 0) {
+      name[0] = L'\0';
+    }
+    std::string identity = "NLS " + Utf8(FromWide(name));
+    NLSVERSIONINFOEX version{};
+    version.dwNLSVersionInfoSize = sizeof version;
+    if (GetNLSVersionEx(COMPARE_STRING, name, &version)) {
+      identity += " " + std::to_string(version.dwNLSVersion) + "." +
+                  std::to_string(version.dwDefinedVersion) + "." +
+                  std::to_string(version.dwEffectiveId);
+      const GUID& guid = version.guidCustomVersion;
+      identity += "." + std::to_string(guid.Data1) + "." + std::to_string(guid.Data2) + "." +
+                  std::to_string(guid.Data3);
+      for (const unsigned char part : guid.Data4) identity += "." + std::to_string(part);
+    } else {
+      identity += " unversioned";
+    }
+    return identity;
   }
 
  private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +94,26 @@ TEST(FileStampWin32Test, VolumeTraitsOfALocalDriveAndOfAShare) {
   const VolumeTraits cautious{std::chrono::seconds(2), false};
   EXPECT_EQ(files.TraitsOfVolume(u"\\\\127.0.0.1\\share\\site\\"), cautious);
   EXPECT_EQ(files.TraitsOfVolume(u"//127.0.0.1/share/site/"), cautious);
+}
+
+// The running test program: under Wine, on the drive that stands for the Unix root.
+std::filesystem::path ThisProgram() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) return path.substr(0, length);
+    path.resize(2 * path.size());
+  }
+}
+
+// The folder of the test program, which lies on a local NTFS or ReFS drive (under Wine, on the
+// drive of the Unix root, which Wine reports as NTFS). Its name is asked without opening the
+// volume's device, which Wine would report on standard error: the build's test of this case fails
+// on such a line.
+TEST(FileStampWin32Test, VolumeTraitsOfTheProgramsFolder) {
+  const std::wstring folder = ThisProgram().parent_path().wstring() + L"\\";
+  EXPECT_EQ(FileSystem::Default().TraitsOfVolume(FromWide(folder)),
+            (VolumeTraits{std::chrono::nanoseconds(100), true}));
 }
 
 }  // namespace

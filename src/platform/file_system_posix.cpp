@@ -20,7 +20,6 @@
 #include "platform/native_path_posix.h"
 #include "platform/os_error.h"
 #include "platform/parallel.h"
-#include "platform/parallel_sort.h"
 #include "platform/pinned_folders_posix.h"
 #include "platform/site_lock_at_posix.h"
 
@@ -290,16 +289,11 @@ FileStamp StampOfStat(const struct stat& st) {
   return stamp;
 }
 
-// A name of a listing with the place of its entry in the listing's order.
-struct OrderedName {
-  std::u16string name;
-  size_t index;
-};
-
-// The entries of one folder: their names in folder order, and their kinds and stamps in the
-// order the listing read them.
+// The entries of one folder: their names, kinds and stamps in the order the listing read them,
+// and the places of the entries in folder order.
 struct FolderListing {
-  std::vector<OrderedName> names;
+  std::vector<std::u16string> names;
+  std::vector<size_t> order;
   std::vector<FileSystem::EntryKind> kinds;
   std::vector<FileStamp> stamps;  // only when stamps were asked for
   std::vector<char> gone;         // files gone between the listing and their stat
@@ -349,11 +343,10 @@ FolderListing ListFolder(DIR* dir, const std::u16string& folder, bool stamps) {
   const int dir_fd = ::dirfd(dir);
   const auto put_in_order = [&] {
     ForEachPiece(pool, pieces, [&](size_t begin, size_t end) {
-      for (size_t i = begin; i < end; ++i) listing.names[i] = {FromNativeBytes(listed[i].bytes), i};
+      for (size_t i = begin; i < end; ++i) listing.names[i] = FromNativeBytes(listed[i].bytes);
     });
-    ParallelStableSort(
-        pool, listing.names.begin(), listing.names.end(),
-        [](const OrderedName& a, const OrderedName& b) { return FolderOrderLess(a.name, b.name); });
+    listing.order =
+        FolderOrderOf(count, [&](size_t i) -> const std::u16string& { return listing.names[i]; });
   };
   const auto tell_kinds = [&] {
     ForEachPiece(pool, pieces, [&](size_t begin, size_t end) {
@@ -406,8 +399,8 @@ class PosixFileSystem : public FileSystem {
     FolderListing listing = ListFolder(dir, folder, false);
     std::vector<Entry> entries;
     entries.reserve(listing.names.size());
-    for (OrderedName& named : listing.names) {
-      entries.push_back({std::move(named.name), listing.kinds[named.index]});
+    for (const size_t i : listing.order) {
+      entries.push_back({std::move(listing.names[i]), listing.kinds[i]});
     }
     return entries;
   }
@@ -421,10 +414,9 @@ class PosixFileSystem : public FileSystem {
     FolderListing listing = ListFolder(dir, folder, true);
     std::vector<StampedEntry> entries;
     entries.reserve(listing.names.size());
-    for (OrderedName& named : listing.names) {
-      const size_t i = named.index;
+    for (const size_t i : listing.order) {
       if (!listing.gone[i])
-        entries.push_back({{std::move(named.name), listing.kinds[i]}, listing.stamps[i]});
+        entries.push_back({{std::move(listing.names[i]), listing.kinds[i]}, listing.stamps[i]});
     }
     return entries;
   }

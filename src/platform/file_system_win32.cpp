@@ -433,9 +433,16 @@ VolumeTraits TraitsOfVolumeAt(const std::u16string& folder) {
   std::wstring root(path.size() + 2, L'\0');
   if (!GetVolumePathNameW(path.c_str(), root.data(), static_cast<DWORD>(root.size()))) return {};
   if (GetDriveTypeW(root.c_str()) == DRIVE_REMOTE) return {};
+  // The file system's name is asked of the folder itself, not of the volume's root, which would
+  // open the volume's device (under Wine, a read of the Unix device that it reports on standard
+  // error as denied).
+  const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  HandleCloser closer{handle};
   wchar_t name[MAX_PATH + 1] = {};
-  if (!GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, nullptr, name,
-                             MAX_PATH + 1)) {
+  if (!GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, nullptr, nullptr, name,
+                                     MAX_PATH + 1)) {
     return {};
   }
   for (const std::wstring_view stable : kStableFileSystems) {

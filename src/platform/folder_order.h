@@ -3,6 +3,8 @@
 // everywhere.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,12 @@ namespace orvandex {
 
 // True iff `a` comes before `b` in a folder listing.
 bool FolderOrderLess(const std::u16string& a, const std::u16string& b);
+
+// The places of `count` names in that order, `name_of(i)` giving the i-th name: the index of the
+// first name, then of the second, and so on; equal names keep their places. Each name's upper
+// case is worked out once, and a long list is sorted over the run's threads.
+std::vector<size_t> FolderOrderOf(size_t count,
+                                  const std::function<const std::u16string&(size_t)>& name_of);
 
 // Puts the entries of a listing into that order (a stable sort).
 void SortInFolderOrder(std::vector<FileSystem::Entry>& entries);

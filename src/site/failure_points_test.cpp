@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/retrying_file_system.h"
 #include "store/placing_record.h"
+#include "store/site_digest.h"
 #include "test_support/faulty_file_system.h"
 #include "test_support/run_files.h"
 #include "test_support/test_site.h"
@@ -125,6 +126,12 @@ TEST_P(FailurePointsTest, EveryFailureLeavesTheOldSiteOrOneThatTheNextRunMakesWh
   }
 }
 
+// Without the site's digest every run makes the same calls: with it, which pages a run compares
+// depends on how close to the digest's taking they were written.
+void RemoveDigest(const TestSite& site) {
+  std::filesystem::remove(site.folder().path() / std::filesystem::path(Utf8(kSiteDigestName)));
+}
+
 // Another program that holds a file for a moment (a momentary failure, three times in a row) at
 // any call that a run makes again: the run waits it out and leaves what a clean run leaves.
 // (The bytes of a file being written are not written again: those calls are not among these.)
@@ -137,6 +144,7 @@ TEST(HeldFileTest, FilesHeldForAMomentAreWaitedOutAtEveryCall) {
     {
       TestSite site;
       MakeSite(site, Start::kWritten);
+      RemoveDigest(site);
       FaultyFileSystem counting;
       site.RunWith(counting);
       calls = counting.calls(kind);
@@ -146,6 +154,7 @@ TEST(HeldFileTest, FilesHeldForAMomentAreWaitedOutAtEveryCall) {
                    std::to_string(static_cast<int>(kind)) + " is held for a moment");
       TestSite site;
       MakeSite(site, Start::kWritten);
+      RemoveDigest(site);
       FaultyFileSystem held;
       held.FailFrom(kind, n, 3, Error::Cause::kMomentary);
       int pauses = 0;

@@ -113,11 +113,24 @@ std::u16string DateText(const CalendarDate& date) {
                  DecimalText(date.year)});
 }
 
+HomePageDates ReadHomePageDates(Clock& clock) {
+  HomePageDates dates;
+  dates.today = clock.Today();
+  dates.footer_year = clock.Today().year;
+  return dates;
+}
+
 void WriteHomePage(const HomePageCounts& counts, const LetterTable& letters,
                    const HomePageSettings& settings, Clock& clock, StagedOutput& output,
                    const SitePaths& paths) {
+  WriteHomePage(counts, letters, settings, ReadHomePageDates(clock), output, paths);
+}
+
+void WriteHomePage(const HomePageCounts& counts, const LetterTable& letters,
+                   const HomePageSettings& settings, const HomePageDates& dates,
+                   StagedOutput& output, const SitePaths& paths) {
   const int collection_count = counts.film_count - counts.sought_count;
-  const std::u16string date_text = DateText(clock.Today());
+  const std::u16string date_text = DateText(dates.today);
 
   OutputFile& page = output.Create(paths.HomePage());
   WritePageHead(page);
@@ -154,7 +167,7 @@ void WriteHomePage(const HomePageCounts& counts, const LetterTable& letters,
   page.WriteLine(kTermsLine);
   page.WriteLine(Joined({kContactStart, settings.contact_address_text, kContactEnd}));
   page.WriteLine(kDevicesLine);
-  page.WriteLine(Joined({kFooterStart, DecimalText(clock.Today().year), kFooterEnd}));
+  page.WriteLine(Joined({kFooterStart, DecimalText(dates.footer_year), kFooterEnd}));
   page.WriteLine(PageCloseLine());
   page.Close();
 }

@@ -23,6 +23,14 @@ struct HomePageCounts {
 // The date as the home page writes it: day "/" month "/" year, without leading zeros.
 std::u16string DateText(const CalendarDate& date);
 
+// The dates the home page shows, read from the clock as WriteHomePage reads them: the day of the
+// statistics first, then the year of the footer.
+struct HomePageDates {
+  CalendarDate today;
+  int footer_year = 1970;
+};
+HomePageDates ReadHomePageDates(Clock& clock);
+
 // Reads the date, creates "index.html" and writes it whole: the head, the letter lines with the
 // counts that the letter pages stored in `letters`, the summary links, the statistics and the
 // site's fixed texts; the clock is read a second time for the year of the
@@ -30,5 +38,9 @@ std::u16string DateText(const CalendarDate& date);
 void WriteHomePage(const HomePageCounts& counts, const LetterTable& letters,
                    const HomePageSettings& settings, Clock& clock, StagedOutput& output,
                    const SitePaths& paths);
+// WriteHomePage with the dates read before.
+void WriteHomePage(const HomePageCounts& counts, const LetterTable& letters,
+                   const HomePageSettings& settings, const HomePageDates& dates,
+                   StagedOutput& output, const SitePaths& paths);
 
 }  // namespace orvandex

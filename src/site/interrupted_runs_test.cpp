@@ -124,7 +124,8 @@ TEST(InterruptedRunTest, RunKilledWhilePlacingIsFinishedByTheNextRunOfEitherComm
     ChangeCatalogue(site);
     FaultyFileSystem counting;
     site.RunWith(counting);
-    renames = counting.calls(FaultyFileSystem::Fault::kPlace);
+    // The last rename is the site's digest's, after the placing.
+    renames = counting.calls(FaultyFileSystem::Fault::kPlace) - 1;
     new_pages = NavigationOf(site.folder());
   }
   ASSERT_GT(renames, 3);

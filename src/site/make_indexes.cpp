@@ -1,10 +1,14 @@
 #include "site/make_indexes.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "catalog/folder_scan.h"
+#include "catalog/section_coding.h"
+#include "catalog/site_layout.h"
 #include "catalog/site_run_lock.h"
 #include "platform/parallel.h"
 #include "platform/run_threads.h"
@@ -17,6 +21,7 @@
 #include "site/page_frame.h"
 #include "site/read_film_pages.h"
 #include "site/site_paths.h"
+#include "store/content_hash.h"
 #include "store/staged_output.h"
 
 namespace orvandex {
@@ -49,25 +54,94 @@ HomePageCounts CountsOfHomePage(const Catalog& catalog,
   return counts;
 }
 
+// What shapes the navigation besides the film pages and the build: the home page's settings and
+// the dates it shows.
+uint64_t InputsHashOf(const HomePageSettings& settings, const HomePageDates& dates) {
+  SectionWriter out;
+  out.PutText(settings.catalog_site_url);
+  out.PutText(settings.catalog_site_label);
+  out.PutText(settings.xvid_site_url);
+  out.PutText(settings.contact_address_text);
+  out.PutText(DateText(dates.today));
+  out.PutNumber(static_cast<uint64_t>(dates.footer_year));
+  return ContentHash(std::move(out).Finish());
+}
+
+// The run's summary as the digest keeps it for an unchanged run: the counts it reports and the
+// letter table's counts, which the run leaves in the catalogue.
+std::string OutcomeOf(const IndexSummary& summary, const LetterTable& letters) {
+  SectionWriter out;
+  out.PutNumber(static_cast<uint64_t>(summary.director_count));
+  out.PutNumber(static_cast<uint64_t>(summary.genre_count));
+  out.PutNumber(static_cast<uint64_t>(summary.page_count));
+  for (const LetterRow& row : letters.rows) out.PutText(row.letter_count);
+  return std::move(out).Finish();
+}
+
+// Takes OutcomeOf's bytes into `summary` and the letter table; false when they are damaged,
+// with neither touched.
+bool TakeOutcome(std::string_view bytes, IndexSummary& summary, LetterTable& letters) {
+  SectionReader in(bytes);
+  uint64_t counts[3] = {};
+  for (uint64_t& count : counts) {
+    if (!in.GetNumber(count) || count > static_cast<uint64_t>(INT32_MAX)) return false;
+  }
+  std::array<std::u16string, LetterTable::kLetterPageCount + 1> letter_counts;
+  for (std::u16string& count : letter_counts) {
+    if (!in.GetText(count)) return false;
+  }
+  if (!in.AtEnd()) return false;
+  summary.director_count = static_cast<int>(counts[0]);
+  summary.genre_count = static_cast<int>(counts[1]);
+  summary.page_count = static_cast<int>(counts[2]);
+  summary.pages.unchanged = summary.page_count;
+  for (size_t r = 0; r < letter_counts.size(); ++r) {
+    letters.rows[r].letter_count = std::move(letter_counts[r]);
+  }
+  return true;
+}
+
 }  // namespace
 
 IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, const Env& env,
-                         const HomePageSettings& settings, const YieldFn& yield) {
+                         const HomePageSettings& settings, const YieldFn& yield,
+                         DigestUse digest_use) {
   const RunThreads threads;
   const SitePaths paths(root_folder);
   const std::u16string film_folder = FilmFolder(root_folder);
   const LockedSite site = LockSiteForRun(root_folder, env.files, yield);
-  ScanFilmFolder(root_folder, env, catalog.films);
+  const HomePageDates dates = ReadHomePageDates(env.clock);
+  const uint64_t inputs_hash = InputsHashOf(settings, dates);
+  PageRecall recall(root_folder, env, catalog.films, DigestSection::kIndexes,
+                    digest_use == DigestUse::kIgnore, RecallStart::kOutcomeFirst);
   RequireFolder(paths.index_folder(), env.files);
   const FilmTable& films = catalog.films;
+  // The search file is the other command's page: every other written page is this command's.
+  const std::u16string search_file(kSearchFileName);
+  const auto ours = [&](const std::u16string& target) { return target != search_file; };
+
+  // The same film pages, the same pages in place and the same settings and dates: the pages
+  // this run would write are there already.
+  IndexSummary summary;
+  summary.film_count = films.count();
+  summary.finished_pages = site.finished_pages;
+  if (recall.UnchangedOutcome(inputs_hash, ours, [&](std::string_view outcome) {
+        return TakeOutcome(outcome, summary, catalog.letters);
+      })) {
+    catalog.directors.Clear();
+    catalog.genres.Clear();
+    YieldOrStop(yield, {YieldPoint::Stage::kBeforePlacing, 0, 0});
+    return summary;
+  }
 
   // Nothing replaces a page of the site until the home page is complete.
   StagedOutput output(env.files, root_folder);
+  output.UseDigest(recall.digest());
   OutputFile& director_summary = OpenDirectorSummary(output, paths, catalog.letters);
   OutputFile& genre_summary = OpenGenreSummary(output, paths);
   const AskTranslatePages ask_translate = OpenAskTranslatePages(output, paths);
 
-  FilmKeysAndKinds by_row = ReadFilmPages(film_folder, catalog, env, ask_translate, yield);
+  FilmKeysAndKinds by_row = ReadFilmPages(film_folder, catalog, env, ask_translate, yield, recall);
 
   // The director side and the genre side share nothing: each list is sorted and its films
   // grouped at the same time as the other's.
@@ -92,17 +166,22 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
   WriteLetterPages(films, catalog.letters, env.collator, output, paths);
 
   const HomePageCounts counts = CountsOfHomePage(catalog, by_row.quality_kinds);
-  WriteHomePage(counts, catalog.letters, settings, env.clock, output, paths);
+  WriteHomePage(counts, catalog.letters, settings, dates, output, paths);
 
-  IndexSummary summary;
-  summary.film_count = films.count();
   summary.director_count = counts.director_count;
   summary.genre_count = counts.genre_count;
   summary.page_count = output.file_count();
-  summary.finished_pages = site.finished_pages;
   // The last moment at which a run can stop and keep nothing; once placing has begun, it ends.
   YieldOrStop(yield, {YieldPoint::Stage::kBeforePlacing, 0, 0});
   summary.pages = output.Commit();
+  summary.read_count = recall.read_count();
+  // What the digest remembers of the search file, the other command's page, stays.
+  DigestOutcome outcome;
+  outcome.inputs_hash = inputs_hash;
+  outcome.written_count = static_cast<uint32_t>(summary.page_count);
+  outcome.summary = OutcomeOf(summary, catalog.letters);
+  recall.Save([&] { return output.PagesInPlace(); }, output.all_known(),
+              [&](const std::u16string& target) { return !ours(target); }, outcome);
   return summary;
 }
 

@@ -169,8 +169,8 @@ TEST_P(InjectedFaultTest, OldSiteStaysByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, InjectedFaultTest,
-    ::testing::Values(FaultCase{"UnreadableFilmPage", FaultyFileSystem::Fault::kRead, u"f3.html",
-                                "f3.html"},
+    ::testing::Values(FaultCase{"UnreadableFilmPage", FaultyFileSystem::Fault::kRead, u"f5.html",
+                                "f5.html"},
                       FaultCase{"DirectorSummaryNotCreated", FaultyFileSystem::Fault::kCreate,
                                 u"directors.html", "directors.html"},
                       FaultCase{"DirectorPageNotCreated", FaultyFileSystem::Fault::kCreate,

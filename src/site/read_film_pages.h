@@ -1,13 +1,14 @@
-// ReadFilmPages: the reading pass of a "Make Indexes" run. Every film page is read once; the
-// pages are read and cut into fields on worker threads, and the results are taken over strictly
-// in row order on the calling thread, so every page and list comes out as a one-by-one reading
-// would make it.
+// ReadFilmPages: the reading pass of a "Make Indexes" run. Every film page is read once (or taken
+// from the site's digest when it is unchanged); the pages are read and cut into fields on worker
+// threads, and the results are taken over strictly in row order on the calling thread, so every
+// page and list comes out as a one-by-one reading would make it.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "catalog/page_recall.h"
 #include "catalog/quality_kind.h"
 #include "catalog/yield.h"
 #include "platform/env.h"
@@ -27,9 +28,12 @@ struct FilmKeysAndKinds {
 // Clears the director and genre lists, then for each row of the film table in order: reads the
 // page from `film_folder`, stores title, quality, director and genre into the row, appends the
 // director and genre lines to the lists, adds a line to the sought or untranslated films page for
-// each quality line with the code "0" or "1", and yields (kFilmPage). Throws Error when a page
-// cannot be read or a list is full.
+// each quality line with the code "0" or "1", and yields (kFilmPage). A page that `recall` finds
+// unchanged gives what the site's digest remembers of it instead of being read, and every page
+// leaves its entry of the new digest there. Throws Error when a page cannot be read or a list is
+// full.
 FilmKeysAndKinds ReadFilmPages(const std::u16string& film_folder, Catalog& catalog, const Env& env,
-                               const AskTranslatePages& ask_translate, const YieldFn& yield);
+                               const AskTranslatePages& ask_translate, const YieldFn& yield,
+                               PageRecall& recall);
 
 }  // namespace orvandex

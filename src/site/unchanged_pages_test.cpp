@@ -7,7 +7,9 @@
 #include <map>
 #include <string>
 
+#include "platform/codec.h"
 #include "search/make_search_file.h"
+#include "store/site_digest.h"
 #include "test_support/test_site.h"
 
 namespace orvandex {
@@ -27,13 +29,15 @@ struct FileState {
   fs::file_time_type time;
 };
 
-// Every file of the site but the film pages, with its bytes and its modification time.
+// Every file of the site but the film pages and the digest, with its bytes and its modification
+// time.
 std::map<std::string, FileState> WrittenFiles(const TestSite& site) {
   std::map<std::string, FileState> files;
   for (const auto& entry : fs::recursive_directory_iterator(site.folder().path())) {
     if (!entry.is_regular_file()) continue;
     const std::string name = fs::relative(entry.path(), site.folder().path()).generic_string();
-    if (name.starts_with("files/")) continue;
+    // The site's digest is no page: a run writes it anew whenever it had to look at a page.
+    if (name.starts_with("files/") || name == Utf8(kSiteDigestName)) continue;
     files[name] = {site.folder().Read(name), entry.last_write_time()};
   }
   return files;

@@ -15,11 +15,15 @@ uint64_t LittleEndian(std::string_view bytes) {
 }  // namespace
 
 void BinaryWriter::U32(uint32_t value) {
-  for (int k = 0; k < 4; ++k) bytes_ += static_cast<char>((value >> (8 * k)) & 0xFF);
+  char field[4];
+  for (int k = 0; k < 4; ++k) field[k] = static_cast<char>((value >> (8 * k)) & 0xFF);
+  bytes_.append(field, sizeof field);
 }
 
 void BinaryWriter::U64(uint64_t value) {
-  for (int k = 0; k < 8; ++k) bytes_ += static_cast<char>((value >> (8 * k)) & 0xFF);
+  char field[8];
+  for (int k = 0; k < 8; ++k) field[k] = static_cast<char>((value >> (8 * k)) & 0xFF);
+  bytes_.append(field, sizeof field);
 }
 
 void BinaryWriter::Bytes(std::string_view bytes) {
@@ -29,9 +33,12 @@ void BinaryWriter::Bytes(std::string_view bytes) {
 
 void BinaryWriter::Text16(std::u16string_view text) {
   U32(static_cast<uint32_t>(text.size()));
+  const size_t start = bytes_.size();
+  bytes_.resize(start + 2 * text.size());
+  char* out = bytes_.data() + start;
   for (char16_t unit : text) {
-    bytes_ += static_cast<char>(unit & 0xFF);
-    bytes_ += static_cast<char>(unit >> 8);
+    *out++ = static_cast<char>(unit & 0xFF);
+    *out++ = static_cast<char>(unit >> 8);
   }
 }
 
@@ -52,6 +59,16 @@ uint64_t BinaryReader::U64() { return LittleEndian(Take(8)); }
 std::string BinaryReader::Bytes() {
   const uint32_t size = U32();
   return std::string(Take(size));
+}
+
+std::string_view BinaryReader::BytesView() {
+  const uint32_t size = U32();
+  return Take(size);
+}
+
+std::string_view BinaryReader::Text16Bytes() {
+  const uint32_t units = U32();
+  return Take(uint64_t{units} * 2);
 }
 
 std::u16string BinaryReader::Text16() {

@@ -39,6 +39,12 @@ class BinaryReader {
   int64_t I64() { return static_cast<int64_t>(U64()); }
   std::string Bytes();
   std::u16string Text16();
+  // Bytes() and Text16() as views of the bytes read, without a copy (Text16Bytes: the code
+  // units' bytes, two a unit, little-endian).
+  std::string_view BytesView();
+  std::string_view Text16Bytes();
+  // Passes over `size` bytes.
+  void Skip(size_t size) { Take(size); }
   // A count (U32) of items that take at least `least_bytes_each` bytes each: more than the
   // bytes left can hold fails the reader.
   uint32_t Count(size_t least_bytes_each);

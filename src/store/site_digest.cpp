@@ -5,6 +5,8 @@
 
 #include "platform/codec.h"
 #include "platform/error.h"
+#include "platform/parallel.h"
+#include "platform/run_threads.h"
 #include "store/binary_fields.h"
 #include "store/whole_file.h"
 
@@ -15,7 +17,7 @@ namespace {
 // The digest's file begins with these bytes and the number of its form; a digest of another
 // form is no digest. The number goes up with any change of what follows.
 constexpr std::string_view kMagic = "ORVSTATE";
-constexpr uint32_t kFormat = 1;
+constexpr uint32_t kFormat = 2;
 
 // The checksum at the end: ContentHash of every byte before it.
 constexpr size_t kChecksumBytes = 8;
@@ -25,12 +27,16 @@ constexpr size_t kChecksumBytes = 8;
 constexpr size_t kStampBytes = 6 * 8;
 constexpr size_t kLeastFilmBytes = 4 + kStampBytes + 2 * 8 + kDigestSectionCount * 4;
 constexpr size_t kLeastWrittenBytes = 4 + kStampBytes + 8;
+constexpr size_t kHashBytes = 2 * 8;
+
+// The film entries are written in pieces of at least this many, one piece a thread.
+constexpr size_t kLeastFilmsPerPiece = 4096;
 
 // A digest is read whole; no site's digest comes near this (a few hundred bytes a page).
 constexpr size_t kLargestDigest = 512 * 1024 * 1024;
 
 // The digest is read in pieces of this size, and written in larger ones.
-constexpr size_t kReadPiece = 64 * 1024;
+constexpr size_t kReadPiece = 1024 * 1024;
 constexpr size_t kWritePiece = 1024 * 1024;
 
 std::u16string DigestPath(const std::u16string& root_folder) {
@@ -87,27 +93,164 @@ DigestWrittenPage TakeWrittenPage(BinaryReader& in) {
   return page;
 }
 
-// What follows the header, up to the checksum; false when it is short or has bytes over.
-bool TakeBody(BinaryReader& in, SiteDigest& digest) {
-  digest.taken_ns = in.I64();
-  const uint32_t films = in.Count(kLeastFilmBytes);
-  digest.films.reserve(films);
-  for (uint32_t k = 0; k < films && in.ok(); ++k) digest.films.push_back(TakeFilmPage(in));
-  const uint32_t written = in.Count(kLeastWrittenBytes);
-  digest.written.reserve(written);
-  for (uint32_t k = 0; k < written && in.ok(); ++k) digest.written.push_back(TakeWrittenPage(in));
+// Walks one film entry without taking it apart.
+void SkipFilmPage(BinaryReader& in) {
+  in.Text16Bytes();
+  in.Skip(kStampBytes + kHashBytes);
+  for (size_t k = 0; k < kDigestSectionCount; ++k) in.BytesView();
+}
+
+void TakeOutcomes(BinaryReader& in, std::array<DigestOutcome, kDigestSectionCount>& outcomes) {
+  for (DigestOutcome& outcome : outcomes) {
+    outcome.inputs_hash = in.U64();
+    outcome.written_count = in.U32();
+    outcome.summary = in.Bytes();
+  }
+}
+
+// The written pages and the outcomes, after the film entries; false when they are short or
+// have bytes over.
+bool TakeTail(BinaryReader& in, std::vector<DigestWrittenPage>& written,
+              std::array<DigestOutcome, kDigestSectionCount>& outcomes) {
+  const uint32_t count = in.Count(kLeastWrittenBytes);
+  written.reserve(count);
+  for (uint32_t k = 0; k < count && in.ok(); ++k) written.push_back(TakeWrittenPage(in));
+  TakeOutcomes(in, outcomes);
   return in.ok() && in.left() == 0;
 }
 
-// The whole file, or nullopt when it is larger than any digest. It grows only by what was read.
+// What follows the header (`body`), up to the checksum; false when it is short or has bytes
+// over. The film entries are found first, then taken apart over the cores.
+bool TakeBody(std::string_view body, SiteDigest& digest) {
+  BinaryReader in(body);
+  digest.taken_ns = in.I64();
+  const uint32_t films = in.Count(kLeastFilmBytes);
+  std::vector<size_t> starts;  // of each entry, and the end of the last one
+  starts.reserve(static_cast<size_t>(films) + 1);
+  for (uint32_t k = 0; k < films && in.ok(); ++k) {
+    starts.push_back(body.size() - in.left());
+    SkipFilmPage(in);
+  }
+  starts.push_back(body.size() - in.left());
+  if (!in.ok()) return false;
+  digest.films.resize(films);
+  ForEachPiece(ThreadsOfRun(), PieceBounds(films, kLeastFilmsPerPiece, SIZE_MAX),
+               [&](size_t begin, size_t end) {
+                 for (size_t k = begin; k < end; ++k) {
+                   BinaryReader entry(body.substr(starts[k], starts[k + 1] - starts[k]));
+                   digest.films[k] = TakeFilmPage(entry);
+                 }
+               });
+  return TakeTail(in, digest.written, digest.outcomes);
+}
+
+// The body after the checksum and the header are found right, or nullopt.
+std::optional<std::string_view> CheckedBody(std::string_view bytes, const DigestHeader& expected) {
+  if (bytes.size() < kChecksumBytes) return std::nullopt;
+  const std::string_view body = bytes.substr(0, bytes.size() - kChecksumBytes);
+  if (BinaryReader(bytes.substr(body.size())).U64() != ContentHash(body)) return std::nullopt;
+  BinaryWriter header;
+  PutHeader(header, expected);
+  if (body.substr(0, header.bytes().size()) != header.bytes()) return std::nullopt;
+  return body.substr(header.bytes().size());
+}
+
+void PutFilmPage(BinaryWriter& out, const DigestFilmView& page) {
+  out.Text16(page.name);
+  PutStamp(out, page.stamp);
+  out.U64(page.hash[0]);
+  out.U64(page.hash[1]);
+  for (const std::string_view section : page.sections) out.Bytes(section);
+}
+
+// The bytes that PutFilmPage writes of `page`.
+size_t FilmPageBytes(const DigestFilmView& page) {
+  size_t size = 4 + 2 * page.name.size() + kStampBytes + kHashBytes;
+  for (const std::string_view section : page.sections) size += 4 + section.size();
+  return size;
+}
+
+DigestFilmView ViewOf(const DigestFilmPage& page) {
+  DigestFilmView view;
+  view.name = page.name;
+  view.stamp = page.stamp;
+  view.hash = page.hash;
+  for (size_t k = 0; k < kDigestSectionCount; ++k) view.sections[k] = page.sections[k];
+  return view;
+}
+
+// The film entries' bytes, made in pieces over the cores (each piece sized first, so that it
+// is allocated once), appended to `pieces` in order.
+void PutFilmPages(size_t count, const std::function<DigestFilmView(size_t)>& film,
+                  std::vector<std::string>& pieces) {
+  const std::vector<size_t> bounds = PieceBounds(count, kLeastFilmsPerPiece, SIZE_MAX);
+  std::vector<BinaryWriter> writers(bounds.size() - 1);
+  ForEachPiece(ThreadsOfRun(), bounds, [&](size_t begin, size_t end) {
+    BinaryWriter& piece = writers[static_cast<size_t>(
+        std::lower_bound(bounds.begin(), bounds.end(), begin) - bounds.begin())];
+    size_t size = 0;
+    for (size_t k = begin; k < end; ++k) size += FilmPageBytes(film(k));
+    piece.bytes().reserve(size);
+    for (size_t k = begin; k < end; ++k) PutFilmPage(piece, film(k));
+  });
+  for (BinaryWriter& piece : writers) pieces.push_back(std::move(piece.bytes()));
+}
+
+// The digest's bytes but for the checksum, in pieces that follow each other; the film entries
+// are film(0) to film(count - 1).
+std::vector<std::string> DigestPieces(const SiteDigest& digest, size_t count,
+                                      const std::function<DigestFilmView(size_t)>& film) {
+  std::vector<std::string> pieces;
+  BinaryWriter head;
+  PutHeader(head, digest.header);
+  head.I64(digest.taken_ns);
+  head.U32(static_cast<uint32_t>(count));
+  pieces.push_back(std::move(head.bytes()));
+  PutFilmPages(count, film, pieces);
+  BinaryWriter tail;
+  tail.U32(static_cast<uint32_t>(digest.written.size()));
+  for (const DigestWrittenPage& page : digest.written) {
+    tail.Text16(page.target);
+    PutStamp(tail, page.stamp);
+    tail.U64(page.hash);
+  }
+  for (const DigestOutcome& outcome : digest.outcomes) {
+    tail.U64(outcome.inputs_hash);
+    tail.U32(outcome.written_count);
+    tail.Bytes(outcome.summary);
+  }
+  pieces.push_back(std::move(tail.bytes()));
+  return pieces;
+}
+
+std::function<DigestFilmView(size_t)> FilmsOf(const SiteDigest& digest) {
+  return [&digest](size_t k) { return ViewOf(digest.films[k]); };
+}
+
+// The whole file, or nullopt when it is larger than any digest. It is read straight into a
+// buffer of the size its stamp gives (a file that grew since is read on, a piece at a time),
+// which grows only by what was read.
 std::optional<std::string> ReadDigestFile(FileSystem& files, const std::u16string& path) {
   std::unique_ptr<ReadableFile> file = files.OpenForReading(path);
-  const std::unique_ptr<char[]> piece(new char[kReadPiece]);
-  std::string bytes;
-  while (const size_t got = file->Read(piece.get(), kReadPiece)) {
-    if (got > kLargestDigest - bytes.size()) return std::nullopt;
-    bytes.append(piece.get(), got);
+  uint64_t expected = 0;
+  try {
+    expected = files.StampOf(path).size;
+  } catch (const Error&) {
+    // Without its size the file is read a piece at a time.
   }
+  std::string bytes(static_cast<size_t>(std::min<uint64_t>(expected, kLargestDigest)) + 1, '\0');
+  size_t got = 0;
+  while (true) {
+    if (got == bytes.size()) {
+      if (got > kLargestDigest) return std::nullopt;
+      bytes.resize(std::min(got + kReadPiece, kLargestDigest + 1));
+    }
+    const size_t n = file->Read(bytes.data() + got, bytes.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  if (got > kLargestDigest) return std::nullopt;
+  bytes.resize(got);
   return bytes;
 }
 
@@ -124,21 +267,8 @@ Error NamingDigest(const std::u16string& path, const Error& error) {
 
 std::string SiteDigestBytes(const SiteDigest& digest) {
   BinaryWriter out;
-  PutHeader(out, digest.header);
-  out.I64(digest.taken_ns);
-  out.U32(static_cast<uint32_t>(digest.films.size()));
-  for (const DigestFilmPage& page : digest.films) {
-    out.Text16(page.name);
-    PutStamp(out, page.stamp);
-    out.U64(page.hash[0]);
-    out.U64(page.hash[1]);
-    for (const std::string& section : page.sections) out.Bytes(section);
-  }
-  out.U32(static_cast<uint32_t>(digest.written.size()));
-  for (const DigestWrittenPage& page : digest.written) {
-    out.Text16(page.target);
-    PutStamp(out, page.stamp);
-    out.U64(page.hash);
+  for (const std::string& piece : DigestPieces(digest, digest.films.size(), FilmsOf(digest))) {
+    out.Raw(piece);
   }
   out.U64(ContentHash(out.bytes()));
   return std::move(out.bytes());
@@ -147,44 +277,107 @@ std::string SiteDigestBytes(const SiteDigest& digest) {
 std::optional<SiteDigest> ParseSiteDigest(std::string_view bytes,
                                           const DigestHeader& expected) noexcept {
   try {
-    if (bytes.size() < kChecksumBytes) return std::nullopt;
-    const std::string_view body = bytes.substr(0, bytes.size() - kChecksumBytes);
-    if (BinaryReader(bytes.substr(body.size())).U64() != ContentHash(body)) return std::nullopt;
-    BinaryWriter header;
-    PutHeader(header, expected);
-    if (body.substr(0, header.bytes().size()) != header.bytes()) return std::nullopt;
-    BinaryReader in(body.substr(header.bytes().size()));
+    const std::optional<std::string_view> body = CheckedBody(bytes, expected);
+    if (!body) return std::nullopt;
     SiteDigest digest;
     digest.header = expected;
-    if (!TakeBody(in, digest)) return std::nullopt;
+    if (!TakeBody(*body, digest)) return std::nullopt;
     return digest;
   } catch (...) {
     return std::nullopt;  // no memory for it: no digest
   }
 }
 
-std::optional<SiteDigest> ReadSiteDigest(const std::u16string& root_folder,
-                                         const DigestHeader& expected, FileSystem& files) noexcept {
+std::optional<DigestGlance> GlanceAtSiteDigest(std::string_view bytes,
+                                               const DigestHeader& expected) noexcept {
   try {
-    const std::optional<std::string> bytes = ReadDigestFile(files, DigestPath(root_folder));
-    if (!bytes) return std::nullopt;
-    return ParseSiteDigest(*bytes, expected);
+    const std::optional<std::string_view> body = CheckedBody(bytes, expected);
+    if (!body) return std::nullopt;
+    BinaryReader in(*body);
+    DigestGlance glance;
+    glance.taken_ns = in.I64();
+    glance.film_count = in.Count(kLeastFilmBytes);
+    const size_t films_start = body->size() - in.left();
+    for (uint32_t k = 0; k < glance.film_count && in.ok(); ++k) SkipFilmPage(in);
+    if (!in.ok()) return std::nullopt;
+    glance.film_entries = body->substr(films_start, body->size() - in.left() - films_start);
+    if (!TakeTail(in, glance.written, glance.outcomes)) return std::nullopt;
+    return glance;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+bool SameFilmPages(const DigestGlance& glance, int count,
+                   const std::function<const std::u16string&(int)>& name_of,
+                   const std::vector<FileStamp>& stamps, const VolumeTraits& traits) {
+  if (count < 0 || glance.film_count != static_cast<uint32_t>(count)) return false;
+  BinaryReader in(glance.film_entries);
+  for (int i = 1; i <= count; ++i) {
+    const std::string_view name = in.Text16Bytes();
+    const std::u16string& listed = name_of(i);
+    if (name.size() != 2 * listed.size()) return false;
+    for (size_t k = 0; k < listed.size(); ++k) {
+      const auto low = static_cast<unsigned char>(name[2 * k]);
+      const auto high = static_cast<unsigned char>(name[2 * k + 1]);
+      if (listed[k] != static_cast<char16_t>(low | high << 8)) return false;
+    }
+    const FileStamp stamp = TakeStamp(in);
+    in.Skip(kHashBytes);
+    for (size_t k = 0; k < kDigestSectionCount; ++k) in.BytesView();
+    if (!in.ok() || !SameStamp(stamps[static_cast<size_t>(i)], stamp, traits) ||
+        IsRacy(stamp.modified_ns, glance.taken_ns, traits)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> ReadSiteDigestBytes(const std::u16string& root_folder,
+                                               const DigestHeader& expected,
+                                               FileSystem& files) noexcept {
+  try {
+    std::optional<std::string> bytes = ReadDigestFile(files, DigestPath(root_folder));
+    if (!bytes || !CheckedBody(*bytes, expected)) return std::nullopt;
+    return bytes;
   } catch (...) {
     return std::nullopt;  // missing or unreadable: no digest
   }
 }
 
+std::optional<SiteDigest> ReadSiteDigest(const std::u16string& root_folder,
+                                         const DigestHeader& expected, FileSystem& files) noexcept {
+  const std::optional<std::string> bytes = ReadSiteDigestBytes(root_folder, expected, files);
+  if (!bytes) return std::nullopt;
+  return ParseSiteDigest(*bytes, expected);
+}
+
 void WriteSiteDigest(const std::u16string& root_folder, SiteDigest& digest, FileSystem& files) {
+  WriteSiteDigest(root_folder, digest, digest.films.size(), FilmsOf(digest), files);
+}
+
+void WriteSiteDigest(const std::u16string& root_folder, SiteDigest& digest, size_t film_count,
+                     const std::function<DigestFilmView(size_t)>& film, FileSystem& files) {
   const std::u16string path = DigestPath(root_folder);
   try {
     WriteWholeFile(files, path, [&](WritableFile& file, const std::u16string& temp_path) {
       // The file system's own clock, read before the bytes that name any page's stamp.
       digest.taken_ns = files.StampOf(temp_path).modified_ns;
-      const std::string bytes = SiteDigestBytes(digest);
-      if (bytes.size() > kLargestDigest) throw Error(Utf8(path) + ": the digest is too large");
-      for (size_t at = 0; at < bytes.size(); at += kWritePiece) {
-        file.Append(std::string_view(bytes).substr(at, kWritePiece));
+      const std::vector<std::string> pieces = DigestPieces(digest, film_count, film);
+      size_t size = kChecksumBytes;
+      for (const std::string& piece : pieces) size += piece.size();
+      if (size > kLargestDigest) throw Error(Utf8(path) + ": the digest is too large");
+      // The pieces go to the file as they are, and the checksum is taken on the way.
+      ContentHasher checksum;
+      for (const std::string& piece : pieces) {
+        checksum.Update(piece);
+        for (size_t at = 0; at < piece.size(); at += kWritePiece) {
+          file.Append(std::string_view(piece).substr(at, kWritePiece));
+        }
       }
+      BinaryWriter end;
+      end.U64(checksum.Digest());
+      file.Append(end.bytes());
     });
   } catch (const Error& error) {
     RemoveSiteDigest(root_folder, files);

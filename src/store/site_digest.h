@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,18 @@ struct DigestWrittenPage {
   friend bool operator==(const DigestWrittenPage&, const DigestWrittenPage&) = default;
 };
 
+// What a command's last run made of the film pages that the digest lists, and of everything
+// else that shaped its outputs: a run that finds those pages and the command's written pages
+// unchanged by their stamps, and the other inputs hashing the same, has these outputs already.
+struct DigestOutcome {
+  uint64_t inputs_hash = 0;  // of what shapes the outputs besides the pages (the command's)
+  // How many of the digest's written pages are the command's: every page of that run.
+  uint32_t written_count = 0;
+  std::string summary;  // what the run reports, in the command's byte form; empty: no outcome
+
+  friend bool operator==(const DigestOutcome&, const DigestOutcome&) = default;
+};
+
 struct SiteDigest {
   DigestHeader header;
   // The moment the digest was taken, on the file system's own clock: the modification time of
@@ -68,8 +81,21 @@ struct SiteDigest {
   int64_t taken_ns = 0;
   std::vector<DigestFilmPage> films;  // in the order of the run's listing
   std::vector<DigestWrittenPage> written;
+  // By command (DigestSection); each holds only while the film entries stay as that run left
+  // them.
+  std::array<DigestOutcome, kDigestSectionCount> outcomes;
 
   friend bool operator==(const SiteDigest&, const SiteDigest&) = default;
+};
+
+// A digest's bytes taken apart but for its film entries, which stay bytes: enough to tell an
+// unchanged run without making an entry of each film page. Views into the bytes it was made of.
+struct DigestGlance {
+  int64_t taken_ns = 0;
+  uint32_t film_count = 0;
+  std::string_view film_entries;  // as SiteDigestBytes wrote them
+  std::vector<DigestWrittenPage> written;
+  std::array<DigestOutcome, kDigestSectionCount> outcomes;
 };
 
 // The digest of the site at `root_folder`, or nullopt when there is none to use: missing,
@@ -84,11 +110,40 @@ std::optional<SiteDigest> ReadSiteDigest(const std::u16string& root_folder,
 // file; the old digest is then removed (RemoveSiteDigest), so that no stale digest is left.
 void WriteSiteDigest(const std::u16string& root_folder, SiteDigest& digest, FileSystem& files);
 
+// One film entry as the second WriteSiteDigest takes it: views of what the run holds.
+struct DigestFilmView {
+  std::u16string_view name;
+  FileStamp stamp;
+  PageHash hash{};
+  std::array<std::string_view, kDigestSectionCount> sections;
+};
+
+// WriteSiteDigest with the film entries film(0) to film(film_count - 1) in place of
+// digest.films (which is left out), so that a run need not copy what it holds into a digest
+// first. `film` is called on several threads at once, and more than once for an entry.
+void WriteSiteDigest(const std::u16string& root_folder, SiteDigest& digest, size_t film_count,
+                     const std::function<DigestFilmView(size_t)>& film, FileSystem& files);
+
 // The digest's bytes as WriteSiteDigest writes them, and back: ParseSiteDigest gives nullopt for
 // anything but the complete, undamaged bytes of a digest whose header is `expected`.
 std::string SiteDigestBytes(const SiteDigest& digest);
 std::optional<SiteDigest> ParseSiteDigest(std::string_view bytes,
                                           const DigestHeader& expected) noexcept;
+
+// The bytes of the site's digest, or nullopt when there is none to use (as ReadSiteDigest), and
+// their glance; ParseSiteDigest of the same bytes gives the whole digest. Never throw.
+std::optional<std::string> ReadSiteDigestBytes(const std::u16string& root_folder,
+                                               const DigestHeader& expected,
+                                               FileSystem& files) noexcept;
+std::optional<DigestGlance> GlanceAtSiteDigest(std::string_view bytes,
+                                               const DigestHeader& expected) noexcept;
+
+// True iff the film entries of `glance` are, in their order, the pages name_of(1) to
+// name_of(count) with stamps[1] to stamps[count], each the same by every field that `traits`
+// lets count, and none racy. Makes no copy of an entry.
+bool SameFilmPages(const DigestGlance& glance, int count,
+                   const std::function<const std::u16string&(int)>& name_of,
+                   const std::vector<FileStamp>& stamps, const VolumeTraits& traits);
 
 // Removes the site's digest; none there is no failure. Never throws.
 void RemoveSiteDigest(const std::u16string& root_folder, FileSystem& files) noexcept;

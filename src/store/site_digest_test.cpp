@@ -67,6 +67,7 @@ class SiteDigestTest : public ::testing::Test {
     digest.films.push_back(unread);
     digest.written.push_back({u"index.html", {10, 3, 4, 90, 0, 0x801}, 0xAB});
     digest.written.push_back({u"indexes/0_1.html", {11, 5, 6, 91, 0, 0x801}, 0xCD});
+    digest.outcomes[static_cast<size_t>(DigestSection::kSearch)] = {0x5A5A, 1, "summary"};
     return digest;
   }
 
@@ -97,6 +98,60 @@ TEST_F(SiteDigestTest, BytesAreParsedBackAsTheyWere) {
   EXPECT_EQ(ParseSiteDigest(SiteDigestBytes(digest), Header()), digest);
 }
 
+TEST_F(SiteDigestTest, AGlanceTellsTheSameFilmPagesWithoutTakingThemApart) {
+  const SiteDigest digest = Digest();
+  const std::string bytes = SiteDigestBytes(digest);
+  const std::optional<DigestGlance> glance = GlanceAtSiteDigest(bytes, Header());
+  ASSERT_TRUE(glance);
+  EXPECT_EQ(glance->taken_ns, digest.taken_ns);
+  EXPECT_EQ(glance->written, digest.written);
+  EXPECT_EQ(glance->outcomes, digest.outcomes);
+  EXPECT_FALSE(GlanceAtSiteDigest(bytes.substr(0, bytes.size() - 1), Header()));
+
+  const VolumeTraits exact{std::chrono::nanoseconds(1), true};
+  const FileStamp first = digest.films[0].stamp;
+  const FileStamp second = digest.films[1].stamp;
+  FileStamp touched = first;
+  touched.changed_ns += 1;
+  FileStamp racy = first;
+  racy.modified_ns = digest.taken_ns;
+  struct Case {
+    const char* what;
+    std::vector<std::u16string> names;
+    std::vector<FileStamp> stamps;  // by row, index 0 unused
+    VolumeTraits traits;
+    bool same;
+  };
+  const Case cases[] = {
+      {"the same", {u"Фильм 1.html", u"2.html"}, {{}, first, second}, exact, true},
+      {"another order", {u"2.html", u"Фильм 1.html"}, {{}, second, first}, exact, false},
+      {"another name", {u"Фильм 2.html", u"2.html"}, {{}, first, second}, exact, false},
+      {"one page fewer", {u"Фильм 1.html"}, {{}, first}, exact, false},
+      {"a change time", {u"Фильм 1.html", u"2.html"}, {{}, touched, second}, exact, false},
+      {"a change time where it does not count",
+       {u"Фильм 1.html", u"2.html"},
+       {{}, touched, second},
+       {std::chrono::nanoseconds(1), false},
+       true},
+  };
+  for (const Case& c : cases) {
+    const auto name_of = [&](int i) -> const std::u16string& { return c.names[i - 1]; };
+    EXPECT_EQ(SameFilmPages(*glance, static_cast<int>(c.names.size()), name_of, c.stamps, c.traits),
+              c.same)
+        << c.what;
+  }
+  // A page stamped as late as the taking is racy: its stamp proves nothing.
+  SiteDigest late = digest;
+  late.films[0].stamp = racy;
+  const std::string late_bytes = SiteDigestBytes(late);
+  const std::optional<DigestGlance> late_glance = GlanceAtSiteDigest(late_bytes, Header());
+  ASSERT_TRUE(late_glance);
+  const std::vector<std::u16string> names = {u"Фильм 1.html", u"2.html"};
+  EXPECT_FALSE(SameFilmPages(
+      *late_glance, 2, [&](int i) -> const std::u16string& { return names[i - 1]; },
+      {{}, racy, second}, exact));
+}
+
 TEST_F(SiteDigestTest, EveryOtherFileOrHeaderIsNoDigest) {
   const std::string good = SiteDigestBytes(Digest());
   const auto header_with = [&](auto change) {
@@ -107,8 +162,11 @@ TEST_F(SiteDigestTest, EveryOtherFileOrHeaderIsNoDigest) {
   // Bytes that claim more than they hold, with a checksum that matches them.
   const auto claiming = [&](uint32_t films, uint32_t name_units) {
     BinaryWriter out;
-    const std::string empty = SiteDigestBytes({Header(), 0, {}, {}});
-    out.Raw(empty.substr(0, empty.size() - 16));  // up to the count of films
+    SiteDigest empty_digest;
+    empty_digest.header = Header();
+    const std::string empty = SiteDigestBytes(empty_digest);
+    // Up to the count of films: the counts, the empty outcomes and the checksum follow it.
+    out.Raw(empty.substr(0, empty.size() - 16 - kDigestSectionCount * 16));
     out.U32(films);
     out.U32(name_units);
     out.Raw(std::string(200, '\0'));  // enough for the count of one film, not for the name
@@ -124,7 +182,7 @@ TEST_F(SiteDigestTest, EveryOtherFileOrHeaderIsNoDigest) {
       {"empty", "", Header()},
       {"shorter than a checksum", good.substr(0, 7), Header()},
       {"another magic", Rechecked(good, [](std::string& b) { b[0] = 'X'; }), Header()},
-      {"another format", Rechecked(good, [](std::string& b) { b[8] = 2; }), Header()},
+      {"another format", Rechecked(good, [](std::string& b) { b[8] = 1; }), Header()},
       {"bytes over after the written pages", Rechecked(good, [](std::string& b) { b += 'x'; }),
        Header()},
       {"another program version", good,

@@ -1,5 +1,7 @@
 #include "store/staged_output.h"
 
+#include <algorithm>
+
 #include "platform/codec.h"
 #include "platform/entry_in_the_way.h"
 #include "platform/error.h"
@@ -18,6 +20,8 @@ namespace {
 // Old files are removed by up to this many threads, one for every so many files.
 constexpr size_t kMostRemovers = 8;
 constexpr size_t kRemovalsPerThread = 256;
+// The pages in place are stamped by one thread for every so many of them.
+constexpr size_t kStampsPerThread = 512;
 
 // A folder, a pipe or a device where a page goes is never put aside for a page: a folder would
 // be hidden under a temporary name with everything in it.
@@ -67,6 +71,15 @@ void OutputFile::Close() {
   state_ = State::kClosedAfterFailure;
   std::string bytes = std::move(bytes_);
   bytes_ = std::string();
+  size_ = bytes.size();
+  hash_ = ContentHash(bytes);
+  if (output_.KnownUnchanged(target_, hash_, stamp_)) {
+    stamped_ = true;
+    state_ = State::kUnchanged;
+    return;
+  }
+  // The stamp before the comparison: a change after it shows in the next run's stamp.
+  stamped_ = output_.StampBefore(target_, stamp_);
   std::string kind;
   switch (files_.Holds(target_, bytes, &kind)) {
     case FileSystem::Holding::kExactly: state_ = State::kUnchanged; return;
@@ -84,8 +97,6 @@ void OutputFile::Close() {
     throw;
   }
   staged_ = std::move(temp);
-  size_ = bytes.size();
-  hash_ = ContentHash(bytes);
   state_ = State::kStaged;
 }
 
@@ -94,7 +105,7 @@ StagedOutput::~StagedOutput() {
 }
 
 OutputFile& StagedOutput::Create(const std::u16string& target) {
-  std::unique_ptr<OutputFile> file(new OutputFile(files_, target));
+  std::unique_ptr<OutputFile> file(new OutputFile(files_, *this, target));
   std::lock_guard<std::mutex> lock(mutex_);
   files_list_.push_back(std::move(file));
   return *files_list_.back();
@@ -116,6 +127,7 @@ CommitCounts StagedOutput::Commit() {
     PlaceAll(staged, placed);
     // Every page is in place: the record has done its work, and the old files are no longer
     // needed. A run killed from here on leaves only temporary files, which the next one removes.
+    placed_any_ = true;
     record_left = RemoveRecord();
     RemoveOldCopies(staged, placed);
     for (FileSystem::Placed p : placed) {
@@ -129,6 +141,83 @@ CommitCounts StagedOutput::Commit() {
   committed_ = true;
   if (!record_left.empty()) throw Error(record_left);
   return counts;
+}
+
+void StagedOutput::UseDigest(const SiteDigest* digest) {
+  keep_stamps_ = true;
+  if (digest == nullptr) return;
+  traits_ = files_.TraitsOfVolume(root_folder_);
+  taken_ns_ = digest->taken_ns;
+  for (const DigestWrittenPage& page : digest->written) remembered_.emplace(page.target, &page);
+}
+
+std::u16string_view StagedOutput::RelativeTarget(const std::u16string& target) const {
+  if (!target.starts_with(root_folder_)) return {};
+  return std::u16string_view(target).substr(root_folder_.size());
+}
+
+// Called by files closing on several threads: it only reads what UseDigest() made.
+bool StagedOutput::KnownUnchanged(const std::u16string& target, uint64_t hash,
+                                  FileStamp& now) const {
+  const std::u16string_view relative = RelativeTarget(target);
+  const auto found = remembered_.find(relative);
+  if (relative.empty() || found == remembered_.end() || found->second->hash != hash) return false;
+  if (!StampBefore(target, now)) return false;
+  const FileStamp& then = found->second->stamp;
+  if (!SameStamp(now, then, traits_) || IsRacy(then.modified_ns, taken_ns_, traits_)) return false;
+  known_.fetch_add(1);
+  return true;
+}
+
+bool StagedOutput::StampBefore(const std::u16string& target, FileStamp& stamp) const {
+  if (!keep_stamps_) return false;
+  try {
+    stamp = files_.StampOf(target);
+    return true;
+  } catch (const Error&) {
+    return false;  // no page there yet, or none that can be stamped: stamped once in place
+  }
+}
+
+std::vector<DigestWrittenPage> StagedOutput::PagesInPlace() {
+  // A page left alone keeps the stamp taken before its bytes were compared; a page placed (or
+  // one that could not be stamped then) is stamped now, the files spread over the cores.
+  std::vector<DigestWrittenPage> pages(files_list_.size());
+  std::vector<char> kept(files_list_.size(), 0);
+  ForEachPiece(ThreadsOfRun(), PieceBounds(files_list_.size(), kStampsPerThread, SIZE_MAX),
+               [&](size_t begin, size_t end) {
+                 for (size_t k = begin; k < end; ++k) {
+                   const OutputFile& file = *files_list_[k];
+                   const std::u16string_view relative = RelativeTarget(file.target_);
+                   if (relative.empty()) continue;
+                   DigestWrittenPage& page = pages[k];
+                   if (file.state_ == OutputFile::State::kUnchanged && file.stamped_) {
+                     page.stamp = file.stamp_;
+                   } else {
+                     try {
+                       page.stamp = files_.StampOf(file.target_);
+                     } catch (const Error&) {
+                       continue;  // gone since: not remembered
+                     }
+                   }
+                   page.target = std::u16string(relative);
+                   page.hash = file.hash_;
+                   kept[k] = 1;
+                 }
+               });
+  size_t at = 0;
+  for (size_t k = 0; k < pages.size(); ++k) {
+    if (kept[k] == 0) continue;
+    if (at != k) pages[at] = std::move(pages[k]);
+    ++at;
+  }
+  pages.resize(at);
+  return pages;
+}
+
+bool StagedOutput::all_known() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return committed_ && !placed_any_ && known_.load() == static_cast<int>(files_list_.size());
 }
 
 // Removes the record of a complete placing and waits until the disk holds its removal. Returns

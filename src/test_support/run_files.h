@@ -1,6 +1,7 @@
 // What a run leaves in a site, for the tests of runs that fail, are killed or are asked to stop:
 // the pages of the navigation with their bytes, and the run's own files (the lock, the placing
-// record and temporary files, whose names begin with ".orvandex").
+// record and temporary files, whose names begin with ".orvandex"; the site's digest, which a
+// run that succeeds leaves on purpose, is none of them).
 #pragma once
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/codec.h"
+#include "store/site_digest.h"
 #include "test_support/temp_folder.h"
 
 namespace orvandex::test_support {
@@ -16,7 +19,8 @@ namespace orvandex::test_support {
 inline int OwnFilesIn(const std::filesystem::path& folder) {
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    count += entry.path().filename().string().starts_with(".orvandex");
+    const std::string name = entry.path().filename().string();
+    count += name.starts_with(".orvandex") && name != Utf8(kSiteDigestName);
   }
   return count;
 }

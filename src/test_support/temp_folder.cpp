@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/codec.h"
+#include "store/site_digest.h"
 
 namespace orvandex::test_support {
 
@@ -88,6 +89,9 @@ std::string TempFolder::Snapshot() const {
   for (const auto& entry : fs::recursive_directory_iterator(path_)) {
     const std::u8string generic = fs::relative(entry.path(), path_).generic_u8string();
     std::string name(generic.begin(), generic.end());
+    // The site's digest is a cache that any run that read a page may write anew; the tests of
+    // the digest look at it themselves.
+    if (name == Utf8(kSiteDigestName)) continue;
     if (entry.is_directory()) {
       lines.push_back(name + "/");
     } else {

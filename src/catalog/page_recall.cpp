@@ -1,0 +1,267 @@
+#include "catalog/page_recall.h"
+
+#include <unordered_map>
+
+#include "catalog/folder_scan.h"
+#include "catalog/shape_hash.h"
+#include "platform/error.h"
+#include "platform/parallel.h"
+#include "platform/run_threads.h"
+
+namespace orvandex {
+
+namespace {
+
+// The written pages are stamped by one thread for every so many of them.
+constexpr size_t kStampsPerThread = 512;
+// The remembered film entries are freed by one thread for every so many of them.
+constexpr size_t kEntriesPerThread = 4096;
+
+// The root folder as an entry: its path without the final separator, unless it is a drive's or
+// the system's root.
+std::u16string RootEntry(const std::u16string& root_folder) {
+  if (root_folder.size() > 3 && (root_folder.back() == u'/' || root_folder.back() == u'\\')) {
+    return root_folder.substr(0, root_folder.size() - 1);
+  }
+  return root_folder;
+}
+
+// What a digest must match to be used for `root_folder`: this build, this collation, this root.
+DigestHeader HeaderOf(const std::u16string& root_folder, const Env& env,
+                      const VolumeTraits& traits) {
+  DigestHeader header;
+  header.program_version = ShapeProgramVersion();
+  header.shape_hash = ShapeHash(env.collator);
+  header.root_folder = root_folder;
+  if (traits.stable_ids) {
+    try {
+      const FileStamp root = env.files.StampOf(RootEntry(root_folder));
+      header.root_volume = root.volume;
+      header.root_id = root.file_id;
+    } catch (const Error&) {
+      // The root's identity is unknown: its path alone must match.
+    }
+  }
+  return header;
+}
+
+}  // namespace
+
+PageRecall::PageRecall(const std::u16string& root_folder, const Env& env, FilmTable& films,
+                       DigestSection section, bool full, RecallStart start)
+    : root_folder_(root_folder), files_(env.files), films_(films), section_(section) {
+  traits_ = env.files.TraitsOfVolume(FilmFolder(root_folder));
+  header_ = HeaderOf(root_folder, env, traits_);
+  // The film folder is listed while the digest is read.
+  RunTogether(
+      ThreadsOfRun(), [&] { ScanStampedFilmFolder(root_folder, env, films, stamps_); },
+      [&] {
+        if (!full) bytes_ = ReadSiteDigestBytes(root_folder, header_, env.files);
+      });
+  if (bytes_) glance_ = GlanceAtSiteDigest(*bytes_, header_);
+  if (start == RecallStart::kWhole) TakeApart();
+}
+
+// Takes the digest apart (nothing when there is none) and matches its entries to the rows.
+void PageRecall::TakeApart() {
+  if (glance_) old_ = ParseSiteDigest(*bytes_, header_);
+  glance_.reset();
+  bytes_.reset();
+  const size_t rows = static_cast<size_t>(films_.count()) + 1;
+  source_.assign(rows, Source::kNone);
+  hashes_.resize(rows);
+  sections_.resize(rows);
+  MatchRemembered();
+}
+
+bool PageRecall::UnchangedOutcome(uint64_t inputs_hash,
+                                  const std::function<bool(const std::u16string&)>& ours,
+                                  const std::function<bool(std::string_view summary)>& take) {
+  if (glance_) {
+    const DigestOutcome& outcome = glance_->outcomes[static_cast<size_t>(section_)];
+    const auto name_of = [&](int i) -> const std::u16string& { return films_.row(i).file_name; };
+    if (!outcome.summary.empty() && outcome.inputs_hash == inputs_hash &&
+        SameFilmPages(*glance_, films_.count(), name_of, stamps_, traits_) &&
+        WrittenPagesUnchanged(outcome.written_count, ours) && take(outcome.summary)) {
+      return true;
+    }
+  }
+  TakeApart();
+  return false;
+}
+
+// True iff the glance's written pages of `ours` are `count` pages, each in place unchanged by
+// its stamp and not racy; the pages are stamped over the cores.
+bool PageRecall::WrittenPagesUnchanged(
+    uint32_t count, const std::function<bool(const std::u16string&)>& ours) const {
+  std::vector<const DigestWrittenPage*> pages;
+  for (const DigestWrittenPage& page : glance_->written) {
+    if (ours(page.target)) pages.push_back(&page);
+  }
+  if (pages.size() != count) return false;
+  const VolumeTraits traits = files_.TraitsOfVolume(root_folder_);
+  std::atomic<bool> same{true};
+  ForEachPiece(ThreadsOfRun(), PieceBounds(pages.size(), kStampsPerThread, SIZE_MAX),
+               [&](size_t begin, size_t end) {
+                 for (size_t k = begin; k < end && same.load(std::memory_order_relaxed); ++k) {
+                   const DigestWrittenPage& page = *pages[k];
+                   try {
+                     const FileStamp now = files_.StampOf(root_folder_ + page.target);
+                     if (SameStamp(now, page.stamp, traits) &&
+                         !IsRacy(page.stamp.modified_ns, glance_->taken_ns, traits)) {
+                       continue;
+                     }
+                   } catch (const Error&) {
+                     // gone, or not to be stamped: not as that run left it
+                   }
+                   same.store(false);
+                 }
+               });
+  return same.load();
+}
+
+PageRecall::~PageRecall() {
+  // The remembered entries were made over the cores, and are freed so too.
+  if (!old_) return;
+  std::vector<DigestFilmPage>& films = old_->films;
+  try {
+    ForEachPiece(ThreadsOfRun(), PieceBounds(films.size(), kEntriesPerThread, SIZE_MAX),
+                 [&](size_t begin, size_t end) {
+                   for (size_t k = begin; k < end; ++k) films[k] = DigestFilmPage();
+                 });
+  } catch (...) {
+    // The pool could not take the pieces: what is left is freed here.
+  }
+}
+
+// Each row's remembered entry: the one at the same place when the names agree there (a folder
+// listed as before), else found by name.
+void PageRecall::MatchRemembered() {
+  const int count = films_.count();
+  remembered_.assign(static_cast<size_t>(count) + 1, -1);
+  if (!old_) return;
+  const std::vector<DigestFilmPage>& old_films = old_->films;
+  same_pages_ = old_films.size() == static_cast<size_t>(count);
+  std::unordered_map<std::u16string_view, int> by_name;
+  for (int i = 1; i <= count; ++i) {
+    const std::u16string& name = films_.row(i).file_name;
+    const size_t k = static_cast<size_t>(i - 1);
+    if (k < old_films.size() && old_films[k].name == name) {
+      remembered_[i] = static_cast<int>(k);
+      continue;
+    }
+    same_pages_ = false;
+    if (by_name.empty()) {
+      for (size_t j = 0; j < old_films.size(); ++j) by_name.emplace(old_films[j].name, j);
+    }
+    const auto found = by_name.find(name);
+    if (found != by_name.end()) remembered_[i] = found->second;
+  }
+}
+
+const DigestFilmPage* PageRecall::Remembered(int i) const {
+  return remembered_[i] < 0 ? nullptr : &old_->films[static_cast<size_t>(remembered_[i])];
+}
+
+const std::string* PageRecall::UnchangedSection(int i) const {
+  const DigestFilmPage* page = Remembered(i);
+  if (page == nullptr || !SameStamp(stamps_[i], page->stamp, traits_) ||
+      IsRacy(page->stamp.modified_ns, old_->taken_ns, traits_)) {
+    return nullptr;
+  }
+  const std::string& section = page->sections[static_cast<size_t>(section_)];
+  return section.empty() ? nullptr : &section;
+}
+
+void PageRecall::KeepRemembered(int i) { source_[i] = Source::kRemembered; }
+
+void PageRecall::KeepRead(int i, const PageHash& hash, std::string section) {
+  source_[i] = Source::kRead;
+  hashes_[i] = hash;
+  sections_[i] = std::move(section);
+  read_count_.fetch_add(1);
+}
+
+bool PageRecall::SameContents() const {
+  if (!old_ || !same_pages_) return false;
+  for (int i = 1; i <= films_.count(); ++i) {
+    if (source_[i] == Source::kRemembered) continue;
+    if (source_[i] != Source::kRead || old_->films[static_cast<size_t>(i - 1)].hash != hashes_[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PageRecall::Unchanged(bool outputs_known) const {
+  return old_ && same_pages_ && outputs_known && read_count_.load() == 0;
+}
+
+void PageRecall::Save(const std::function<std::vector<DigestWrittenPage>()>& written,
+                      bool outputs_known,
+                      const std::function<bool(const std::u16string&)>& kept_from_others) noexcept {
+  Save(written, outputs_known, kept_from_others, DigestOutcome());
+}
+
+void PageRecall::Save(const std::function<std::vector<DigestWrittenPage>()>& written,
+                      bool outputs_known,
+                      const std::function<bool(const std::u16string&)>& kept_from_others,
+                      const DigestOutcome& outcome) noexcept {
+  if (Unchanged(outputs_known) && old_->outcomes[static_cast<size_t>(section_)] == outcome) return;
+  try {
+    SaveDigest(written(), kept_from_others, outcome);
+  } catch (...) {
+    // WriteSiteDigest removes the old digest when it fails; anything else failing comes here.
+    RemoveSiteDigest(root_folder_, files_);
+  }
+}
+
+// Row i's entry of the new digest: what the digest remembers of its page, or what was read of
+// it (with the other commands' sections when its bytes are the remembered ones).
+DigestFilmView PageRecall::EntryOf(int i) const {
+  const size_t own = static_cast<size_t>(section_);
+  const DigestFilmPage* remembered = Remembered(i);
+  DigestFilmView page;
+  page.name = films_.row(i).file_name;
+  page.stamp = stamps_[i];
+  if (source_[i] == Source::kRemembered) {
+    page.hash = remembered->hash;
+    for (size_t k = 0; k < kDigestSectionCount; ++k) page.sections[k] = remembered->sections[k];
+    return page;
+  }
+  page.hash = hashes_[i];
+  if (remembered != nullptr && remembered->hash == hashes_[i]) {
+    for (size_t k = 0; k < kDigestSectionCount; ++k) page.sections[k] = remembered->sections[k];
+  }
+  page.sections[own] = sections_[i];
+  return page;
+}
+
+void PageRecall::SaveDigest(std::vector<DigestWrittenPage> written,
+                            const std::function<bool(const std::u16string&)>& kept_from_others,
+                            const DigestOutcome& outcome) {
+  SiteDigest digest;
+  digest.header = header_;
+  const size_t own = static_cast<size_t>(section_);
+  // Another command's outcome holds only for the film pages that its run took.
+  if (SameContents()) digest.outcomes = old_->outcomes;
+  DigestOutcome& own_outcome = digest.outcomes[own];
+  own_outcome = written.size() == outcome.written_count ? outcome : DigestOutcome();
+  if (old_) {
+    // Reserved first: the views of `ours` stay valid while the kept pages are appended.
+    written.reserve(written.size() + old_->written.size());
+    std::unordered_map<std::u16string_view, bool> ours;
+    for (const DigestWrittenPage& page : written) ours.emplace(page.target, true);
+    for (DigestWrittenPage& page : old_->written) {
+      if (kept_from_others(page.target) && !ours.contains(page.target)) {
+        written.push_back(std::move(page));
+      }
+    }
+  }
+  digest.written = std::move(written);
+  WriteSiteDigest(
+      root_folder_, digest, static_cast<size_t>(films_.count()),
+      [&](size_t k) { return EntryOf(static_cast<int>(k) + 1); }, files_);
+}
+
+}  // namespace orvandex

@@ -1,0 +1,496 @@
+// Runs with the site's digest against the oracle: whatever happened to the site since the digest
+// was written, each command writes exactly the bytes that a clean full run (no digest) writes
+// into a copy of the site, with the same summary, and opens only the film pages it must.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "catalog/catalog.h"
+#include "catalog/shape_hash.h"
+#include "platform/codec.h"
+#include "platform/collator.h"
+#include "platform/env.h"
+#include "platform/error.h"
+#include "search/make_search_file.h"
+#include "site/make_indexes.h"
+#include "store/content_hash.h"
+#include "store/site_digest.h"
+#include "test_support/faulty_file_system.h"
+#include "test_support/file_times.h"
+#include "test_support/film_page.h"
+#include "test_support/fixed_clock.h"
+#include "test_support/run_files.h"
+#include "test_support/temp_folder.h"
+
+namespace orvandex {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::FaultyFileSystem;
+using test_support::TempFolder;
+
+constexpr int kFilms = 20;
+constexpr int64_t kSecond = 1000000000;
+// The page whose rewrite falls within one time-stamp tick of the digest's taking: the newest.
+constexpr int kRacyFilm = kFilms - 1;
+
+const std::u16string kDirectors[] = {u"Андрей Тарковский", u"Эльдар Рязанов", u"Boorman",
+                                     u"Георгий Данелия", u"Лариса Шепитько"};
+const std::u16string kGenres[] = {u"Фантастика", u"Комедия", u"Драма", u"Мелодрама"};
+
+std::string FilmName(int k) { return "p" + std::to_string(10 + k) + ".html"; }
+
+// Film k's page; pages of one film with another `variant` letter have the same size.
+std::string FilmBytes(int k, char16_t variant = u'а') {
+  const std::u16string number = Utf16(std::to_string(10 + k));
+  const std::u16string quality = k % 3 == 0 ? u"0" : k % 3 == 1 ? u"1" : u"D";
+  return test_support::PageBytes(
+      {test_support::TitleLine(u"Фильм " + number + variant),
+       test_support::SecondTitleLine(u"Film " + number), test_support::QualityLine(quality),
+       test_support::DirectorLine(kDirectors[k % 5]), test_support::GenreLine(kGenres[k % 4])});
+}
+
+// The platform's file system with the stamps of a volume of the test's choosing: its traits,
+// and the moment a digest is taken (the time its temporary file shows), so that a tick of any
+// resolution can be played out.
+class ChosenStampFiles : public FaultyFileSystem {
+ public:
+  using FaultyFileSystem::FaultyFileSystem;
+  std::optional<VolumeTraits> traits;
+  std::optional<int64_t> taken_ns;
+
+  VolumeTraits TraitsOfVolume(const std::u16string& folder) noexcept override {
+    return traits ? *traits : FaultyFileSystem::TraitsOfVolume(folder);
+  }
+  FileStamp StampOf(const std::u16string& path) override {
+    FileStamp stamp = FaultyFileSystem::StampOf(path);
+    const size_t slash = path.find_last_of(u"/\\");
+    const std::u16string_view name = std::u16string_view(path).substr(slash + 1);
+    if (taken_ns && name.starts_with(u".orvandex")) stamp.modified_ns = *taken_ns;
+    return stamp;
+  }
+};
+
+enum class Command { kIndexes, kSearch };
+
+struct Outcome {
+  std::string outputs;  // the navigation and the search file, with their bytes
+  int film_count = 0;
+  int read_count = 0;
+  int director_count = 0;
+  int genre_count = 0;
+  int listed_count = 0;
+  CommitCounts pages;
+  bool up_to_date = false;
+};
+
+class DigestSite {
+ public:
+  explicit DigestSite(const std::string& locale = "ru_RU")
+      : collator_(Collator::ForLocale(locale)) {}
+
+  Outcome Run(Command command, const TempFolder& site, FileSystem& files,
+              DigestUse use = DigestUse::kUse, CalendarDate date = CalendarDate{5, 3, 2006},
+              const HomePageSettings& settings = HomePageSettings()) {
+    test_support::FixedClock clock({date});
+    const Env env{files, *collator_, clock};
+    Catalog& catalog = *catalog_;
+    Outcome outcome;
+    if (command == Command::kIndexes) {
+      const IndexSummary s = MakeIndexes(site.root(), catalog, env, settings, nullptr, use);
+      outcome.film_count = s.film_count;
+      outcome.read_count = s.read_count;
+      outcome.director_count = s.director_count;
+      outcome.genre_count = s.genre_count;
+      outcome.pages = s.pages;
+    } else {
+      const SearchFileSummary s = MakeSearchFile(site.root(), catalog, env, nullptr, use);
+      outcome.film_count = s.film_count;
+      outcome.read_count = s.read_count;
+      outcome.listed_count = s.listed_count;
+      outcome.up_to_date = s.up_to_date;
+    }
+    outcome.outputs = test_support::NavigationOf(site);
+    if (site.Exists("search.txt")) outcome.outputs += "search.txt = " + site.Read("search.txt");
+    return outcome;
+  }
+
+ private:
+  std::unique_ptr<Collator> collator_;
+  std::unique_ptr<Catalog> catalog_ = std::make_unique<Catalog>();
+};
+
+// Copies every file of `from` into `to`, the digest left out unless `with_digest`.
+void CopySite(const TempFolder& from, const TempFolder& to, bool with_digest) {
+  for (const auto& entry : fs::recursive_directory_iterator(from.path())) {
+    const fs::path relative = fs::relative(entry.path(), from.path());
+    if (entry.is_directory()) {
+      fs::create_directories(to.path() / relative);
+    } else if (with_digest || relative != fs::path(Utf8(kSiteDigestName))) {
+      fs::copy_file(entry.path(), to.path() / relative, fs::copy_options::overwrite_existing);
+    }
+  }
+}
+
+// What a case works on: the site that the digest was written for, the files the command runs
+// with, and where it runs.
+struct Fixture {
+  TempFolder site;
+  ChosenStampFiles files;
+  std::unique_ptr<TempFolder> moved;  // the site copied elsewhere with its digest, when set
+  int64_t base_ns = 0;                // the time of film 0; film k's is base_ns + 2k s
+  const TempFolder& run_site() const { return moved ? *moved : site; }
+  fs::path Page(int k) const { return site.path() / "files" / FilmName(k); }
+  int64_t TimeOf(int k) const { return base_ns + 2 * k * kSecond; }
+  fs::path Digest() const { return site.path() / fs::path(Utf8(kSiteDigestName)); }
+};
+
+// Replaces the digest's bytes by `bytes` (the checksum made anew when `checksum`).
+void WriteDigest(const Fixture& f, std::string bytes, bool checksum) {
+  if (checksum && bytes.size() >= 8) {
+    const uint64_t sum = ContentHash(std::string_view(bytes).substr(0, bytes.size() - 8));
+    for (int b = 0; b < 8; ++b) bytes[bytes.size() - 8 + b] = static_cast<char>(sum >> (8 * b));
+  }
+  fs::remove(f.Digest());
+  f.site.Write(Utf8(kSiteDigestName), bytes);
+}
+
+struct DigestCase {
+  const char* name;
+  std::function<void(Fixture&)> change;
+  int read;  // film pages the run opens
+  // A volume of this time-stamp resolution whose ids and change times do not count; zero: the
+  // volume's own traits. The digest of such a volume is taken within a tick of the newest page.
+  std::chrono::nanoseconds tick{0};
+  bool needs_stable_ids = false;  // the case can be told only by a file's id or change time
+  DigestUse use = DigestUse::kUse;
+  const char16_t* failing = nullptr;  // the digest's write fails at this kind of call
+  FaultyFileSystem::Fault fault = FaultyFileSystem::Fault::kNone;
+};
+
+void PrintTo(const DigestCase& c, std::ostream* os) { *os << c.name; }
+
+void EditFilms(Fixture& f, int count) {
+  for (int k = 0; k < count; ++k) f.site.Write("files/" + FilmName(k), FilmBytes(k, u'б'));
+}
+
+// A same-size rewrite of the newest page within the tick of the digest's taking, its time put
+// back to what it was.
+void RewriteWithinTheTick(Fixture& f) {
+  f.site.Write("files/" + FilmName(kRacyFilm), FilmBytes(kRacyFilm, u'б'));
+  test_support::SetModifiedTime(f.Page(kRacyFilm), f.TimeOf(kRacyFilm));
+}
+
+const DigestCase kCases[] = {
+    {"Unchanged", [](Fixture&) {}, 0},
+    {"TwelvePagesEdited", [](Fixture& f) { EditFilms(f, 12); }, 12},
+    {"SameSizeRewriteWithinA1nsTick", RewriteWithinTheTick, 1, std::chrono::nanoseconds(1)},
+    {"SameSizeRewriteWithinA10msTick", RewriteWithinTheTick, 1, std::chrono::milliseconds(10)},
+    {"SameSizeRewriteWithinA2sTick", RewriteWithinTheTick, 1, std::chrono::seconds(2)},
+    {"ChangedBodyUnderARestoredTime",
+     [](Fixture& f) {
+       f.site.Write("files/" + FilmName(5), FilmBytes(5, u'б'));
+       test_support::SetModifiedTime(f.Page(5), f.TimeOf(5));
+     },
+     1,
+     {},
+     true},
+    {"PageRenamedOverAnotherOfTheSameSizeAndTime",
+     [](Fixture& f) {
+       f.site.Write("files/new.tmp", FilmBytes(6, u'б'));
+       test_support::SetModifiedTime(f.site.path() / "files/new.tmp", f.TimeOf(6));
+       fs::rename(f.site.path() / "files/new.tmp", f.Page(6));
+     },
+     1,
+     {},
+     true},
+    {"TouchOnly",
+     [](Fixture& f) { test_support::SetModifiedTime(f.Page(4), f.TimeOf(4) + kSecond); }, 1},
+    {"CorruptDigest",
+     [](Fixture& f) {
+       std::string bytes = f.site.Read(Utf8(kSiteDigestName));
+       bytes[bytes.size() / 2] ^= 0x20;
+       WriteDigest(f, bytes, false);
+     },
+     kFilms},
+    {"TruncatedDigest",
+     [](Fixture& f) {
+       const std::string bytes = f.site.Read(Utf8(kSiteDigestName));
+       WriteDigest(f, bytes.substr(0, bytes.size() / 2), false);
+     },
+     kFilms},
+    {"EmptyDigest", [](Fixture& f) { WriteDigest(f, "", false); }, kFilms},
+    {"DigestOfAnotherVersion",
+     [](Fixture& f) {
+       std::string bytes = f.site.Read(Utf8(kSiteDigestName));
+       const size_t at = bytes.find(ShapeProgramVersion());
+       ASSERT_NE(at, std::string::npos);
+       bytes[at] = bytes[at] == '9' ? '8' : '9';
+       WriteDigest(f, bytes, true);
+     },
+     kFilms},
+    {"MovedRoot",
+     [](Fixture& f) {
+       f.moved = std::make_unique<TempFolder>();
+       CopySite(f.site, *f.moved, true);
+     },
+     kFilms},
+    {"PageDeleted", [](Fixture& f) { fs::remove(f.Page(8)); }, 0},
+    {"FilmFolderEmptied",
+     [](Fixture& f) {
+       for (int k = 0; k < kFilms; ++k) fs::remove(f.Page(k));
+     },
+     0},
+    {"Full", [](Fixture&) {}, kFilms, {}, false, DigestUse::kIgnore},
+};
+
+// A fault at each step of the digest's write, after a run that must write it anew.
+const DigestCase kFaultCases[] = {
+    {"DigestNotCreated",
+     [](Fixture& f) { EditFilms(f, 1); },
+     1,
+     {},
+     false,
+     DigestUse::kUse,
+     u".orvandex.state",
+     FaultyFileSystem::Fault::kCreate},
+    {"DigestNotWritten",
+     [](Fixture& f) { EditFilms(f, 1); },
+     1,
+     {},
+     false,
+     DigestUse::kUse,
+     u".orvandex.state",
+     FaultyFileSystem::Fault::kWrite},
+    {"DigestNotSynced",
+     [](Fixture& f) { EditFilms(f, 1); },
+     1,
+     {},
+     false,
+     DigestUse::kUse,
+     u".orvandex.state",
+     FaultyFileSystem::Fault::kSync},
+    {"DigestNotPlaced",
+     [](Fixture& f) { EditFilms(f, 1); },
+     1,
+     {},
+     false,
+     DigestUse::kUse,
+     u".orvandex.state",
+     FaultyFileSystem::Fault::kPlace},
+};
+
+// The site that both commands last ran on, with its digest; film k dated base + 2k s, an hour
+// ago, on a step of every resolution tried.
+void MakeDigestSite(Fixture& f, const DigestCase& c) {
+  f.site.MakeFolder("files");
+  f.site.MakeFolder("indexes");
+  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  f.base_ns = (now - 3600 * kSecond) / (2 * kSecond) * (2 * kSecond);
+  for (int k = 0; k < kFilms; ++k) {
+    f.site.Write("files/" + FilmName(k), FilmBytes(k));
+    test_support::SetModifiedTime(f.Page(k), f.TimeOf(k));
+  }
+  if (c.tick.count() > 0) {
+    f.files.traits = VolumeTraits{c.tick, false};
+    f.files.taken_ns = f.TimeOf(kRacyFilm) + c.tick.count() / 2;
+  }
+  DigestSite setup;
+  setup.Run(Command::kIndexes, f.site, f.files);
+  setup.Run(Command::kSearch, f.site, f.files);
+  ASSERT_TRUE(fs::exists(f.Digest()));
+}
+
+class DigestRunTest : public ::testing::TestWithParam<DigestCase> {
+ protected:
+  // Runs `command` on the changed site, and a clean full run on a copy of it (made before)
+  // without the digest, and compares them.
+  void ExpectAsTheOracle(Fixture& f, const DigestCase& c, Command command) {
+    TempFolder copy;
+    CopySite(f.run_site(), copy, false);
+    DigestSite site;
+    const Outcome got = site.Run(command, f.run_site(), f.files, c.use);
+    FaultyFileSystem clean_files;
+    DigestSite clean;
+    const Outcome want = clean.Run(command, copy, clean_files, DigestUse::kIgnore);
+    EXPECT_EQ(got.outputs, want.outputs);
+    EXPECT_EQ(got.film_count, want.film_count);
+    EXPECT_EQ(got.director_count, want.director_count);
+    EXPECT_EQ(got.genre_count, want.genre_count);
+    EXPECT_EQ(got.listed_count, want.listed_count);
+    EXPECT_EQ(got.up_to_date, want.up_to_date);
+    EXPECT_EQ(got.pages.new_files, want.pages.new_files);
+    EXPECT_EQ(got.pages.replaced, want.pages.replaced);
+    EXPECT_EQ(got.pages.unchanged, want.pages.unchanged);
+    EXPECT_EQ(got.read_count, c.read);
+    EXPECT_EQ(want.read_count, want.film_count);
+  }
+
+  void RunCase(Command command) {
+    const DigestCase& c = GetParam();
+    Fixture f;
+    if (c.needs_stable_ids && !FileSystem::Default().TraitsOfVolume(f.site.root()).stable_ids) {
+      GTEST_SKIP() << "the volume keeps no stable file ids or change times";
+    }
+    MakeDigestSite(f, c);
+    c.change(f);
+    ExpectAsTheOracle(f, c, command);
+  }
+};
+
+TEST_P(DigestRunTest, MakeIndexesWritesWhatAFullRunWrites) { RunCase(Command::kIndexes); }
+TEST_P(DigestRunTest, MakeSearchFileWritesWhatAFullRunWrites) { RunCase(Command::kSearch); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DigestRunTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class DigestFaultTest : public DigestRunTest {};
+
+// The run succeeds, and no digest is left: neither the new one nor the stale old one.
+TEST_P(DigestFaultTest, RunSucceedsAndLeavesNoDigest) {
+  for (const Command command : {Command::kIndexes, Command::kSearch}) {
+    const DigestCase& c = GetParam();
+    Fixture f;
+    MakeDigestSite(f, c);
+    c.change(f);
+    ChosenStampFiles failing(c.fault, c.failing);
+    DigestSite site;
+    const Outcome got = site.Run(command, f.site, failing);
+    EXPECT_TRUE(failing.fired());
+    EXPECT_EQ(got.read_count, c.read);
+    EXPECT_FALSE(fs::exists(f.Digest()));
+    EXPECT_EQ(test_support::OwnFilesInSite(f.site), 0);
+    // The next run reads every page and writes the digest again.
+    EXPECT_EQ(site.Run(command, f.site, f.files).read_count, kFilms);
+    EXPECT_TRUE(fs::exists(f.Digest()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DigestFaultTest, ::testing::ValuesIn(kFaultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An unchanged re-run neither opens a film page nor compares a written page by its bytes, and
+// leaves the digest as it was.
+TEST(DigestRunsTest, UnchangedRunComparesNoWrittenPage) {
+  for (const Command command : {Command::kIndexes, Command::kSearch}) {
+    Fixture f;
+    MakeDigestSite(f, kCases[0]);
+    DigestSite site;
+    // A page written within the tick of the digest's taking is compared once more, and the
+    // digest taken anew: from then on nothing is.
+    site.Run(command, f.site, f.files);
+    const std::string digest = f.site.Read(Utf8(kSiteDigestName));
+    FaultyFileSystem counting;
+    EXPECT_EQ(site.Run(command, f.site, counting).read_count, 0);
+    EXPECT_EQ(counting.calls(FaultyFileSystem::Fault::kCompare), 0);
+    EXPECT_EQ(f.site.Read(Utf8(kSiteDigestName)), digest);
+  }
+}
+
+// A run whose film pages, written pages and other inputs are all as the last run of its command
+// left them writes nothing and reads nothing; any of them changed, it writes what a clean full
+// run writes. The other command's run in between (which takes the film pages anew) counts as a
+// change.
+TEST(DigestRunsTest, UnchangedOutcomeHoldsOnlyForTheInputsThatMadeIt) {
+  HomePageSettings other_settings;
+  other_settings.contact_address_text = u"другой адрес";
+  struct Case {
+    const char* name;
+    std::function<void(Fixture&, DigestSite&)> change;
+    CalendarDate date{5, 3, 2006};
+    HomePageSettings settings{};
+  };
+  const Case cases[] = {
+      {"nothing", [](Fixture&, DigestSite&) {}},
+      {"another date", [](Fixture&, DigestSite&) {}, CalendarDate{6, 3, 2006}},
+      {"other settings", [](Fixture&, DigestSite&) {}, CalendarDate{5, 3, 2006}, other_settings},
+      {"a written page gone",
+       [](Fixture& f, DigestSite&) { fs::remove(f.site.path() / "indexes/ask.html"); }},
+      {"a written page edited",
+       [](Fixture& f, DigestSite&) { f.site.Write("index.html", "edited by hand"); }},
+      {"a page edited, then the search file made",
+       [](Fixture& f, DigestSite& site) {
+         f.site.Write("files/" + FilmName(2), FilmBytes(2, u'б'));
+         site.Run(Command::kSearch, f.site, f.files);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    MakeDigestSite(f, kCases[0]);
+    DigestSite site;
+    site.Run(Command::kIndexes, f.site, f.files);
+    site.Run(Command::kIndexes, f.site, f.files);
+    const std::string digest = f.site.Read(Utf8(kSiteDigestName));
+    c.change(f, site);
+    TempFolder copy;
+    CopySite(f.site, copy, false);
+    FaultyFileSystem counting;
+    const Outcome got =
+        site.Run(Command::kIndexes, f.site, counting, DigestUse::kUse, c.date, c.settings);
+    FaultyFileSystem clean_files;
+    DigestSite clean;
+    const Outcome want =
+        clean.Run(Command::kIndexes, copy, clean_files, DigestUse::kIgnore, c.date, c.settings);
+    EXPECT_EQ(got.outputs, want.outputs);
+    EXPECT_EQ(got.director_count, want.director_count);
+    EXPECT_EQ(got.genre_count, want.genre_count);
+    EXPECT_EQ(got.pages.new_files, want.pages.new_files);
+    EXPECT_EQ(got.pages.replaced, want.pages.replaced);
+    EXPECT_EQ(got.pages.unchanged, want.pages.unchanged);
+    if (std::string_view(c.name) == "nothing") {
+      EXPECT_EQ(counting.calls(FaultyFileSystem::Fault::kCompare), 0);
+      EXPECT_EQ(f.site.Read(Utf8(kSiteDigestName)), digest);
+    }
+  }
+}
+
+// A page only touched is read and hashed once; its fields come from the digest, and the other
+// command's section of it stays, so that command then opens nothing.
+TEST(DigestRunsTest, TouchedPageKeepsTheOtherCommandsSection) {
+  Fixture f;
+  MakeDigestSite(f, kCases[0]);
+  test_support::SetModifiedTime(f.Page(3), f.TimeOf(3) + kSecond);
+  DigestSite site;
+  EXPECT_EQ(site.Run(Command::kIndexes, f.site, f.files).read_count, 1);
+  EXPECT_EQ(site.Run(Command::kSearch, f.site, f.files).read_count, 0);
+  // An edited page keeps no other command's section.
+  f.site.Write("files/" + FilmName(3), FilmBytes(3, u'б'));
+  EXPECT_EQ(site.Run(Command::kIndexes, f.site, f.files).read_count, 1);
+  EXPECT_EQ(site.Run(Command::kSearch, f.site, f.files).read_count, 1);
+}
+
+// Another collation (a new locale) makes another shape: the digest of the old one is no digest.
+TEST(DigestRunsTest, AnotherCollationReadsEveryPage) {
+  Fixture f;
+  MakeDigestSite(f, kCases[0]);
+  DigestSite other_locale("en_US");
+  EXPECT_EQ(other_locale.Run(Command::kIndexes, f.site, f.files).read_count, kFilms);
+  EXPECT_EQ(other_locale.Run(Command::kIndexes, f.site, f.files).read_count, 0);
+}
+
+// A vanished film folder is an error; no output is touched and the digest stays as it was.
+TEST(DigestRunsTest, VanishedFilmFolderFailsAndKeepsTheDigest) {
+  for (const Command command : {Command::kIndexes, Command::kSearch}) {
+    Fixture f;
+    MakeDigestSite(f, kCases[0]);
+    fs::remove_all(f.site.path() / "files");
+    const std::string before = f.site.Snapshot();
+    const std::string digest = f.site.Read(Utf8(kSiteDigestName));
+    DigestSite site;
+    EXPECT_THROW(site.Run(command, f.site, f.files), Error);
+    EXPECT_EQ(f.site.Snapshot(), before);
+    EXPECT_EQ(f.site.Read(Utf8(kSiteDigestName)), digest);
+  }
+}
+
+}  // namespace
+}  // namespace orvandex
