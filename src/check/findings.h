@@ -73,7 +73,12 @@ class Findings {
 
 // A text of a page in double quotes, as the details show it.
 inline std::u16string Quoted(std::u16string_view text) {
-  return u"\"" + std::u16string(text) + u"\"";
+  std::u16string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += u'"';
+  quoted += text;
+  quoted += u'"';
+  return quoted;
 }
 
 }  // namespace orvandex

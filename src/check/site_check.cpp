@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "catalog/film_table.h"
@@ -446,12 +445,14 @@ bool DigestStaysAsItIs(const PageRecall& recall, const FilmTable& films,
 }
 
 // Saves the digest with the check's sections, but only where that can neither hold up nor undo
-// a writing run: never while a run held the lock or a placing waits to be finished, only when
-// the lock can be taken at once (it is held for the write alone), and only when the digest file
-// is still the one read (a run that came and went meanwhile wrote a newer one, which stays). The
-// check writes no page, so of the written pages it keeps those the digest remembers, but not
-// one stamped within a tick of the old digest's taking: under the new taking its stamp would
-// no longer show a change made in that tick.
+// a writing run: never while a run held the lock or a placing waits to be finished, and only
+// when the digest file is still the one read (a run that came and went meanwhile wrote a newer
+// one, which stays). The check takes no lock for it, so that no writer is ever refused: should a
+// writer put its own digest in place between that look and the check's rename, the check's
+// digest replaces it, and that costs the next run reads but is never wrong, since each entry
+// holds only while its file keeps the stamp it had when it was read. The check writes no page:
+// it keeps every written page the digest remembers, each of which was settled (stamped more than
+// a tick before its digest was saved) when it went into a digest.
 void SaveCheckDigest(const std::u16string& root_folder, const Env& env, const FilmTable& films,
                      const std::optional<FileStamp>& digest_read, const CheckReport& report,
                      PageRecall& recall) {
@@ -462,26 +463,9 @@ void SaveCheckDigest(const std::u16string& root_folder, const Env& env, const Fi
   outcome.inputs_hash = kCheckInputsHash;
   outcome.summary = CheckOutcomeOf(report.findings, films);
   if (DigestStaysAsItIs(recall, films, outcome)) return;
-  SiteLock::Attempt attempt;
-  try {
-    attempt = env.files.TryLock(SiteLockPath(root_folder), SiteLock::Mode::kCreate);
-  } catch (const Error&) {
-    return;
-  }
-  if (attempt.lock == nullptr || DigestFileStamp(root_folder, env.files) != digest_read) return;
-  const SiteDigest* old = recall.digest();
-  std::unordered_map<std::u16string_view, bool> settled;
-  if (old != nullptr) {
-    for (const DigestWrittenPage& page : old->written) {
-      settled.emplace(page.target, !IsRacy(page.stamp.modified_ns, old->taken_ns, recall.traits()));
-    }
-  }
+  if (DigestFileStamp(root_folder, env.files) != digest_read) return;
   recall.Save([] { return std::vector<DigestWrittenPage>(); }, true,
-              [&](const std::u16string& target) {
-                const auto found = settled.find(target);
-                return found != settled.end() && found->second;
-              },
-              outcome);
+              [](const std::u16string&) { return true; }, outcome);
 }
 
 // The checks across pages, at the same time: each adds findings of its own kind only.

@@ -2,6 +2,7 @@
 // the exit statuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -147,9 +148,13 @@ TEST_F(CheckCommandTest, HelpSaysTheExitStatuses) {
 }
 
 // The bundled example of what check finds: a page without a director line, a genre without its
-// comma and a director spelt with two blanks.
+// comma and a director spelt with two blanks. It is checked in a copy, since a check keeps its
+// digest in the site's root.
 TEST(CheckExampleTest, ReportsTheFindingsOfItsPages) {
-  const ProgramOutcome o = RunProgram(ORVANDEX_CLI_PATH, {"check", ORVANDEX_EXAMPLE_CHECK}, ".");
+  TempFolder site;
+  std::filesystem::copy(ORVANDEX_EXAMPLE_CHECK, site.path(),
+                        std::filesystem::copy_options::recursive);
+  const ProgramOutcome o = RunProgram(ORVANDEX_CLI_PATH, {"check", Utf8(site.root())}, ".");
   EXPECT_EQ(o.status, 0) << o.err;
   const std::string similar =
       ": similar-directors: \"Андрей  Тарковский\" (1 film), \"Андрей Тарковский\" (2 films): "

@@ -50,9 +50,10 @@ class CliWin32Test : public ::testing::Test {
   }
   // The site's folder as the program names it, with its final separator.
   std::string Site() const { return Utf8(scratch_.root()) + "site\\"; }
-  // Both commands once, so that every page is up to date.
+  // Each command once, so that every page is up to date and the site's digest holds what each
+  // command takes from the pages.
   void MakeSite() const {
-    for (const char* command : {"make-indexes", "make-search-file"}) {
+    for (const char* command : {"make-indexes", "make-search-file", "check"}) {
       ASSERT_EQ(Run({command, "site"}).status, 0) << command;
     }
   }
@@ -107,11 +108,7 @@ TEST_F(CliWin32Test, APageHeldLongerFailsNamingItAndLeavesTheSiteAsItWas) {
     {
       HeldOpenFile held(Utf16(Site() + c.held));
       // Without the site's digest every page is opened: the one held too.
-      if (std::string(c.command) == "check") {
-        o = Run({c.command, "site"});
-      } else {
-        o = Run({c.command, "--full", "site"});
-      }
+      o = Run({c.command, "--full", "site"});
     }
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(
