@@ -231,7 +231,14 @@ writes_digest=yes
 for ((i = 0; i < runs; i++)); do
   # Unchanged: the re-run of each command, and the bare listing beside it.
   for command in make-indexes make-search-file check; do
-    [[ $command == check ]] || settle "$command"
+    # check says nothing of the pages it read, so it is run once untimed instead: the digest
+    # that a full run of make-indexes left holds no check sections, and the first check reads
+    # every page.
+    if [[ $command == check ]]; then
+      "$cli" check "$dsite" >/dev/null 2>&1 || true
+    else
+      settle "$command"
+    fi
     digest_measure "digest-$command" "$command unchanged" "$cli" "$command" "$dsite"
     [[ $command == make-indexes && ! -f $dsite/.orvandex.state ]] && writes_digest=no
   done

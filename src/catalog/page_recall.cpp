@@ -2,11 +2,12 @@
 
 #include <unordered_map>
 
+#include "catalog/digest_header.h"
 #include "catalog/folder_scan.h"
-#include "catalog/shape_hash.h"
 #include "platform/error.h"
 #include "platform/parallel.h"
 #include "platform/run_threads.h"
+#include "store/digest_stamp.h"
 
 namespace orvandex {
 
@@ -17,41 +18,13 @@ constexpr size_t kStampsPerThread = 512;
 // The remembered film entries are freed by one thread for every so many of them.
 constexpr size_t kEntriesPerThread = 4096;
 
-// The root folder as an entry: its path without the final separator, unless it is a drive's or
-// the system's root.
-std::u16string RootEntry(const std::u16string& root_folder) {
-  if (root_folder.size() > 3 && (root_folder.back() == u'/' || root_folder.back() == u'\\')) {
-    return root_folder.substr(0, root_folder.size() - 1);
-  }
-  return root_folder;
-}
-
-// What a digest must match to be used for `root_folder`: this build, this collation, this root.
-DigestHeader HeaderOf(const std::u16string& root_folder, const Env& env,
-                      const VolumeTraits& traits) {
-  DigestHeader header;
-  header.program_version = ShapeProgramVersion();
-  header.shape_hash = ShapeHash(env.collator);
-  header.root_folder = root_folder;
-  if (traits.stable_ids) {
-    try {
-      const FileStamp root = env.files.StampOf(RootEntry(root_folder));
-      header.root_volume = root.volume;
-      header.root_id = root.file_id;
-    } catch (const Error&) {
-      // The root's identity is unknown: its path alone must match.
-    }
-  }
-  return header;
-}
-
 }  // namespace
 
 PageRecall::PageRecall(const std::u16string& root_folder, const Env& env, FilmTable& films,
                        DigestSection section, bool full, RecallStart start)
     : root_folder_(root_folder), files_(env.files), films_(films), section_(section) {
   traits_ = env.files.TraitsOfVolume(FilmFolder(root_folder));
-  header_ = HeaderOf(root_folder, env, traits_);
+  header_ = SiteDigestHeader(root_folder, env, traits_);
   // The film folder is listed while the digest is read.
   RunTogether(
       ThreadsOfRun(), [&] { ScanStampedFilmFolder(root_folder, env, films, stamps_); },
@@ -91,7 +64,7 @@ bool PageRecall::UnchangedOutcome(uint64_t inputs_hash,
 }
 
 // True iff the glance's written pages of `ours` are `count` pages, each in place unchanged by
-// its stamp and not racy; the pages are stamped over the cores.
+// its stamp (the digest keeps no racy one); the pages are stamped over the cores.
 bool PageRecall::WrittenPagesUnchanged(
     uint32_t count, const std::function<bool(const std::u16string&)>& ours) const {
   std::vector<const DigestWrittenPage*> pages;
@@ -107,10 +80,7 @@ bool PageRecall::WrittenPagesUnchanged(
                    const DigestWrittenPage& page = *pages[k];
                    try {
                      const FileStamp now = files_.StampOf(root_folder_ + page.target);
-                     if (SameStamp(now, page.stamp, traits) &&
-                         !IsRacy(page.stamp.modified_ns, glance_->taken_ns, traits)) {
-                       continue;
-                     }
+                     if (SameStamp(now, page.stamp, traits)) continue;
                    } catch (const Error&) {
                      // gone, or not to be stamped: not as that run left it
                    }
@@ -171,6 +141,10 @@ const std::string* PageRecall::UnchangedSection(int i) const {
   }
   const std::string& section = page->sections[static_cast<size_t>(section_)];
   return section.empty() ? nullptr : &section;
+}
+
+void PageRecall::TakeStamp() {
+  std::call_once(stamp_taken_, [&] { taken_ns_ = TakeDigestStamp(root_folder_, files_); });
 }
 
 void PageRecall::KeepRemembered(int i) { source_[i] = Source::kRemembered; }
@@ -237,11 +211,35 @@ DigestFilmView PageRecall::EntryOf(int i) const {
   return page;
 }
 
+namespace {
+
+// Leaves out of `written` each page stamped within a time-stamp tick of `settled_ns`, a moment
+// after every page was stamped: a change made to it later in that tick would not show in its
+// stamp. Each page that stays has a stamp older than any change made after this run.
+void LeaveOutRacyPages(std::vector<DigestWrittenPage>& written, int64_t settled_ns,
+                       const VolumeTraits& traits) {
+  std::erase_if(written, [&](const DigestWrittenPage& page) {
+    return IsRacy(page.stamp.modified_ns, settled_ns, traits);
+  });
+}
+
+}  // namespace
+
 void PageRecall::SaveDigest(std::vector<DigestWrittenPage> written,
                             const std::function<bool(const std::u16string&)>& kept_from_others,
                             const DigestOutcome& outcome) {
+  // A run that opened no page takes the moment now: every page it keeps was not racy by the
+  // last taking, so no change made since can share its stamp.
+  TakeStamp();
+  const std::optional<int64_t> settled_ns = TakeDigestStamp(root_folder_, files_);
+  if (!taken_ns_ || !settled_ns) {
+    RemoveSiteDigest(root_folder_, files_);  // no clock to tell racy pages by: no digest
+    return;
+  }
+  LeaveOutRacyPages(written, *settled_ns, files_.TraitsOfVolume(root_folder_));
   SiteDigest digest;
   digest.header = header_;
+  digest.taken_ns = *taken_ns_;
   const size_t own = static_cast<size_t>(section_);
   // Another command's outcome holds only for the film pages that its run took.
   if (SameContents()) digest.outcomes = old_->outcomes;
@@ -259,6 +257,7 @@ void PageRecall::SaveDigest(std::vector<DigestWrittenPage> written,
     }
   }
   digest.written = std::move(written);
+  if (old_) digest.published = std::move(old_->published);  // the last publish's, as it was
   WriteSiteDigest(
       root_folder_, digest, static_cast<size_t>(films_.count()),
       [&](size_t k) { return EntryOf(static_cast<int>(k) + 1); }, files_);

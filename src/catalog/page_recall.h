@@ -4,13 +4,15 @@
 // gathers the new digest while the pages are read, and saves it once the run's outputs are in
 // place. Lives as long as the run, which holds the site's lock meanwhile.
 //
-// Threads: UnchangedSection, Remembered, stamp, KeepRemembered and KeepRead may be called from
-// the reading pass's workers at once, each row by one thread; the rest from the run's thread.
+// Threads: UnchangedSection, Remembered, stamp, TakeStamp, KeepRemembered and KeepRead may be
+// called from the reading pass's workers at once, each row by one thread; the rest from the run's
+// thread.
 #pragma once
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,7 +48,7 @@ class PageRecall {
   // of the command stand as its last run left them, and take(summary) took that run's summary
   // (DigestOutcome::summary; false from it: a damaged one). They stand when the film pages are
   // the digest's (the same names in the same order, each unchanged by its stamp and not racy),
-  // every written page for which `ours` is true is there unchanged by its stamp and not racy,
+  // every written page for which `ours` is true is there unchanged by its stamp,
   // as many as that run wrote, and `inputs_hash` is that run's. When false, the whole digest is
   // taken apart, as kWhole does at once, and the run goes on as any other.
   bool UnchangedOutcome(uint64_t inputs_hash,
@@ -62,6 +64,10 @@ class PageRecall {
   // Row i's stamp as the listing gave it.
   const FileStamp& stamp(int i) const { return stamps_[i]; }
 
+  // Before any page is opened: the first call takes the moment that the new digest stands
+  // for (TakeDigestStamp), so that a page changed after its reading, within the tick of its
+  // stamp, is racy by it.
+  void TakeStamp();
   // Row i's page was taken from its remembered section, unopened.
   void KeepRemembered(int i);
   // Row i's page was opened and read: `hash` of all its bytes, and `section`, what the command
@@ -84,6 +90,9 @@ class PageRecall {
   // wrote. An unchanged run (no page read, the same pages, and `outputs_known`: every output
   // found unchanged through the digest) keeps the digest as it is. Never throws and never fails
   // the run: a digest that cannot be made or written is removed, so that no stale one stays.
+  // A written page stamped within a time-stamp tick of the saving is left out of it, since a
+  // change made to it later in that tick would not show in its stamp; so every written page
+  // that a digest keeps is compared by its stamp alone.
   void Save(const std::function<std::vector<DigestWrittenPage>()>& written, bool outputs_known,
             const std::function<bool(const std::u16string&)>& kept_from_others) noexcept;
   // Save, keeping `outcome` as the command's, when `written` gives as many pages as
@@ -127,6 +136,10 @@ class PageRecall {
   std::vector<PageHash> hashes_;
   std::vector<std::string> sections_;
   std::atomic<int> read_count_{0};
+  // The moment the new digest stands for, taken once the film folder was listed and before the
+  // first page was opened; none: the run keeps no digest.
+  std::once_flag stamp_taken_;
+  std::optional<int64_t> taken_ns_;
 };
 
 }  // namespace orvandex

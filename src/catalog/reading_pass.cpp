@@ -133,6 +133,7 @@ bool Recall(const SectionReading& reading, int i, std::string_view section,
 void ReadAndHash(const std::u16string& film_folder, const FilmTable& films, const Env& env,
                  const YieldFn& yield, PageRecall& recall, const SectionReading& reading, int i,
                  FieldTextBudget& budget) {
+  recall.TakeStamp();
   YieldingPage page(env.files.OpenForReading(film_folder + films.row(i).file_name), yield, i,
                     films.count());
   HashingPage hashing(page);

@@ -53,14 +53,14 @@ constexpr const char* kSessionBusVariable = "DBUS_SESSION_BUS_ADDRESS";
 
 bool HasTestSecretService() { return std::getenv(kSecretServiceVariable) != nullptr; }
 
-// Every ordinary file below `folder` by its "/" path, with its bytes; the program's own files on
-// the host (".orvandex-…") left out unless `own_files`.
+// Every ordinary file below `folder` by its "/" path, with its bytes; the program's own files
+// (".orvandex…": on the host, and the site's digest) left out unless `own_files`.
 std::map<std::string, std::string> Contents(const fs::path& folder, bool own_files = false) {
   std::map<std::string, std::string> contents;
   if (!fs::exists(folder)) return contents;
   for (const TreeEntry& entry : ListFileTree(Utf16(folder.string() + "/"))) {
     if (entry.kind != TreeEntry::Kind::kFile) continue;
-    if (!own_files && fs::path(entry.path).filename().string().starts_with(".orvandex-")) continue;
+    if (!own_files && fs::path(entry.path).filename().string().starts_with(".orvandex")) continue;
     std::ifstream in(fs::path(Utf8(entry.full_path)), std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();

@@ -17,8 +17,10 @@ namespace {
 
 using orvandex::DigestHeader;
 
-// The bytes of a digest's end with no entries: taken time, two counts and checksum.
-constexpr size_t kEmptyEnd = 8 + 4 + 4 + 8;
+// The bytes of a digest's end with no entries: the taken time, the counts of film and written
+// pages, the empty outcomes (hash, count, summary's length), the empty published section (its
+// time and count) and the checksum.
+constexpr size_t kEmptyEnd = 8 + 4 + 4 + orvandex::kDigestSectionCount * (8 + 4 + 4) + (8 + 4) + 8;
 
 const DigestHeader& Header() {
   static const DigestHeader header{"0.0.0", {1, 2}, u"/site/", 3, 4};
@@ -34,7 +36,9 @@ void ReadAndWriteBack(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string header_bytes = [] {
-    const std::string empty = orvandex::SiteDigestBytes({Header(), 0, {}, {}});
+    orvandex::SiteDigest digest;
+    digest.header = Header();
+    const std::string empty = orvandex::SiteDigestBytes(digest);
     return empty.substr(0, empty.size() - kEmptyEnd);
   }();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -1,6 +1,8 @@
 #include "publish/local_site.h"
 
 #include <algorithm>
+#include <map>
+#include <unordered_map>
 
 #include "catalog/folder_scan.h"
 #include "catalog/site_layout.h"
@@ -8,7 +10,10 @@
 #include "platform/error.h"
 #include "platform/file_tree.h"
 #include "platform/parallel.h"
+#include "platform/paths.h"
 #include "platform/run_threads.h"
+#include "publish/published_hashes.h"
+#include "store/digest_stamp.h"
 #include "store/sha256.h"
 
 namespace orvandex {
@@ -103,10 +108,67 @@ class PieceHasher {
   size_t read_since_yield_ = 0;
 };
 
+// The folder of a file's full path, up to and including its last separator in the platform's
+// form (on POSIX a "\\" is part of a name).
+std::u16string FolderOfFile(const std::u16string& full_path) {
+  const size_t separator =
+      NativePathForm() == PathForm::kPosix ? full_path.rfind(u'/') : full_path.find_last_of(u"\\/");
+  return separator == std::u16string::npos ? std::u16string() : full_path.substr(0, separator + 1);
+}
+
+// The stamps of the ordinary files of one folder's stamped listing, by name; none when the
+// folder cannot be listed so (its files are then stamped one by one).
+std::unordered_map<std::u16string, FileStamp> StampsIn(const std::u16string& folder,
+                                                       FileSystem& files) {
+  std::unordered_map<std::u16string, FileStamp> stamps;
+  try {
+    for (FileSystem::StampedEntry& listed : files.ListStampedEntries(folder)) {
+      if (listed.entry.kind != FileSystem::EntryKind::kOrdinaryFile) continue;
+      stamps.emplace(std::move(listed.entry.name), listed.stamp);
+    }
+  } catch (const Error&) {
+    stamps.clear();
+  }
+  return stamps;
+}
+
+// Stamps each file of `site` from one stamped listing of its folder (a file that the listing
+// gives no stamp, a hidden one, by itself) and takes the hash that `known` keeps for it where its
+// stamp lets it; true in `unread` for each such file.
+void StampAndRecall(LocalSite& site, FileSystem& files, const PublishedHashes& known,
+                    std::vector<bool>& unread) {
+  std::map<std::u16string, std::vector<size_t>> by_folder;
+  for (size_t k = 0; k < site.files.size(); ++k) {
+    by_folder[FolderOfFile(site.files[k].full_path)].push_back(k);
+  }
+  for (const auto& [folder, members] : by_folder) {
+    const VolumeTraits traits = files.TraitsOfVolume(folder);
+    const std::unordered_map<std::u16string, FileStamp> stamps = StampsIn(folder, files);
+    for (const size_t k : members) {
+      LocalFile& file = site.files[k];
+      const auto found = stamps.find(file.full_path.substr(folder.size()));
+      if (found != stamps.end()) {
+        file.stamp = found->second;
+      } else {
+        try {
+          file.stamp = files.StampOf(file.full_path);
+        } catch (const Error&) {
+          continue;  // read and hashed, and not kept
+        }
+      }
+      if (const Sha256::Digest* sha256 = known.Known(file.path, *file.stamp, traits)) {
+        file.sha256 = HexOf(*sha256);
+        file.size = file.stamp->size;
+        unread[k] = true;
+      }
+    }
+  }
+}
+
 }  // namespace
 
-LocalSite ReadLocalSite(const std::u16string& root_folder, FileSystem& files,
-                        const YieldFn& yield) {
+LocalSite ReadLocalSite(const std::u16string& root_folder, FileSystem& files, const YieldFn& yield,
+                        const PublishedHashes* known) {
   RequireFolder(root_folder, files);
   const std::u16string film_folder = FilmFolder(root_folder);
   // "<ROOT>files": the film folder as messages name it, without its final separator.
@@ -121,13 +183,24 @@ LocalSite ReadLocalSite(const std::u16string& root_folder, FileSystem& files,
   if (!has_film_pages) throw Error(film_folder_name + std::string(kNoFilmPages));
 
   RunThreads threads;
+  std::vector<bool> unread(site.files.size(), false);
+  if (known) {
+    StampAndRecall(site, files, *known, unread);
+    // Taken once every file is stamped and before any is read: a file changed after its reading,
+    // within the tick of its stamp, is racy by it.
+    site.listed_ns = TakeDigestStamp(root_folder, files);
+  }
+  std::vector<size_t> to_read;
+  for (size_t k = 0; k < site.files.size(); ++k) {
+    if (!unread[k]) to_read.push_back(k);
+  }
+  site.read_count = to_read.size();
   const int total = static_cast<int>(site.files.size());
-  ForEachPiece(ThreadsOfRun(),
-               PieceBounds(site.files.size(), kLeastFilesInPiece, site.files.size()),
+  ForEachPiece(ThreadsOfRun(), PieceBounds(to_read.size(), kLeastFilesInPiece, to_read.size()),
                [&](size_t begin, size_t end) {
                  PieceHasher hasher(files, yield, total);
                  for (size_t k = begin; k < end; ++k) {
-                   hasher.Hash(site.files[k], static_cast<int>(k));
+                   hasher.Hash(site.files[to_read[k]], static_cast<int>(to_read[k]));
                  }
                });
   return site;

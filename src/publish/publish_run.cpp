@@ -12,6 +12,7 @@
 #include "publish/connection_pool.h"
 #include "publish/local_site.h"
 #include "publish/manifest.h"
+#include "publish/published_hashes.h"
 #include "store/content_hash.h"
 #include "store/sha256.h"
 
@@ -319,7 +320,8 @@ PublishSummary Publish(const PublishRequest& request, const Env& env, const Yiel
   const LockedSite locked = LockSiteForRun(request.root_folder, env.files, yield);
   const std::string host_name = request.login.address.Name();
   PublishSummary summary;
-  summary.site = ReadLocalSite(request.root_folder, env.files, yield);
+  PublishedHashes known(request.root_folder, env);
+  summary.site = ReadLocalSite(request.root_folder, env.files, yield, &known);
 
   ConnectionPool pool(request.login, std::clamp<size_t>(request.connections, 1, kMostConnections));
   Host& host = *pool.first().host;
@@ -329,13 +331,15 @@ PublishSummary Publish(const PublishRequest& request, const Env& env, const Yiel
   }
   summary.plan = MakePublishPlan(summary.site, previous);
   GuardDeletes(summary.plan, request.max_deletes, host_name);
-  if (request.dry_run) return summary;
-
   // A publish with nothing to send costs the manifest's download alone: it does not look for
   // the marker. What a stopped publish left (hidden files, under names no reader follows) then
   // waits for the next publish that changes something; a stopped publish leaves the old
   // manifest, so the next one has something to send unless the site went back to its old bytes.
-  if (summary.plan.empty()) return summary;
+  // The hashes are kept once the publish has done all it was asked, a dry run's too.
+  if (request.dry_run || summary.plan.empty()) {
+    known.Save(summary.site);
+    return summary;
+  }
   if (const std::optional<std::string> marker = host.Fetch(std::string(kPublishingMarkerName))) {
     summary.cleaned_up = CleanUp(host, *marker, yield);
   }
@@ -346,6 +350,7 @@ PublishSummary Publish(const PublishRequest& request, const Env& env, const Yiel
   run.SendWaves();
   run.Delete();
   run.Commit();
+  known.Save(summary.site);
   return summary;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cinttypes>
@@ -24,7 +25,9 @@
 #include "platform/env.h"
 #include "publish/publish_run.h"
 #include "store/content_hash.h"
+#include "test_support/call_log_file_system.h"
 #include "test_support/faulty_file_system.h"
+#include "test_support/file_times.h"
 #include "test_support/film_page.h"
 #include "test_support/loopback_servers_posix.h"
 #include "test_support/temp_folder.h"
@@ -336,6 +339,46 @@ TEST_P(PublishRunTest, OneAndFourConnectionsLeaveTheSameTree) {
 // A first publish names the files in the site's folders on the host that the site lacks, and
 // leaves them. A listing does not tell a folder from a file: a folder that the site lacks is
 // named too, one that the site has is looked into, and the program's own names are passed over.
+// A publish (or a dry run) keeps the hashes of the files it read in the site's digest: the next
+// publish opens only the file that changed since, once to hash it and once to send it, and the
+// host gets the same tree as from a publish that hashes everything.
+TEST_P(PublishRunTest, NextPublishReadsOnlyTheFilesThatChanged) {
+  for (const bool dry_run : {false, true}) {
+    SCOPED_TRACE(dry_run ? "after a dry run" : "after a publish");
+    TempFolder site;
+    MakeSmallSite(site);
+    // Long before the publish's listing, so that no file's stamp is racy by its moment.
+    for (const auto& [path, bytes] : TreeOf(site.path())) {
+      test_support::SetModifiedTime(site.path() / path, 1'600'000'000'000'000'000);
+    }
+    const std::string folder = dry_run ? "dry" : "www";
+    PublishTo first{site, *host_, 2, folder};
+    first.dry_run = dry_run;
+    Publish(first);
+    site.Write("styles/site.css", "body { color: blue }\n");
+
+    test_support::CallLogFileSystem files(site.root());
+    PublishTo next{site, *host_, 2, folder};
+    next.files = &files;
+    const PublishSummary summary = Publish(next);
+    std::vector<std::string> opened;
+    for (const std::string& line : files.log()) {
+      if (line.starts_with("read ") && line.find(".orvandex") == std::string::npos) {
+        opened.push_back(line.substr(5));
+      }
+    }
+    const size_t sent = dry_run ? summary.site.files.size() : 1;
+    EXPECT_EQ(summary.sent, sent);
+    EXPECT_EQ(summary.site.read_count, 1u);
+    // Hashed once; sent, the other files too after the dry run, which sent nothing.
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), "styles/site.css"), 2);
+    EXPECT_EQ(opened.size(), sent + 1);
+    Tree on_host = TreeOf(host_->Disk(folder));
+    EXPECT_EQ(on_host.erase(std::string(kManifestName)), 1u);
+    EXPECT_EQ(on_host, TreeOf(site.path(), false));
+  }
+}
+
 TEST_P(PublishRunTest, FirstPublishNamesWhatTheSiteLacksAndLeavesIt) {
   const fs::path disk = host_->Disk();
   // Written as the host's user would have: the files and folders are the user's.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "site/make_indexes.h"
 #include "store/content_hash.h"
 #include "store/site_digest.h"
+#include "store/temp_file_name.h"
 #include "test_support/faulty_file_system.h"
 #include "test_support/file_times.h"
 #include "test_support/film_page.h"
@@ -475,6 +478,84 @@ TEST(DigestRunsTest, AnotherCollationReadsEveryPage) {
   DigestSite other_locale("en_US");
   EXPECT_EQ(other_locale.Run(Command::kIndexes, f.site, f.files).read_count, kFilms);
   EXPECT_EQ(other_locale.Run(Command::kIndexes, f.site, f.files).read_count, 0);
+}
+
+// A run that lasts `run` on the file system's clock, and a film page changed while it runs: a
+// temporary file stamped before the run places its first file shows `start`, and one stamped
+// after shows `start + run`; the placing of that first file (after every page was read) rewrites
+// `page` with other bytes of its size and puts its time back.
+class LongRunFiles : public ChosenStampFiles {
+ public:
+  LongRunFiles(int64_t start, int64_t run, fs::path page, std::string bytes)
+      : start_(start), run_(run), page_(std::move(page)), bytes_(std::move(bytes)) {}
+
+  FileStamp StampOf(const std::u16string& path) override {
+    FileStamp stamp = FaultyFileSystem::StampOf(path);
+    const size_t slash = path.find_last_of(u"/\\");
+    if (IsTempFileName(std::u16string_view(path).substr(slash + 1))) {
+      stamp.modified_ns = changed_ ? start_ + run_ : start_;
+    }
+    return stamp;
+  }
+  Placed PutInPlace(const std::u16string& from, const std::u16string& to,
+                    const std::u16string& backup, std::u16string* old_file) override {
+    if (!changed_.exchange(true)) {
+      const int64_t time = test_support::ModifiedTime(page_);
+      std::ofstream(page_, std::ios::binary | std::ios::trunc) << bytes_;
+      test_support::SetModifiedTime(page_, time);
+    }
+    return FaultyFileSystem::PutInPlace(from, to, backup, old_file);
+  }
+
+ private:
+  int64_t start_;
+  int64_t run_;
+  fs::path page_;
+  std::string bytes_;
+  std::atomic<bool> changed_{false};
+};
+
+// A page read by a run and changed again later within the same tick as its stamp, by a run
+// that lasted longer than a tick, shows the same stamp to the next run; the digest was taken
+// before the page was read, so the page is racy by it and read again.
+TEST(DigestRunsTest, PageChangedAfterItsReadingInTheTickOfItsStampIsReadAgain) {
+  struct Case {
+    std::chrono::nanoseconds tick;
+    std::chrono::nanoseconds run;
+  };
+  const Case cases[] = {{std::chrono::seconds(2), std::chrono::seconds(3)},
+                        {std::chrono::milliseconds(10), std::chrono::milliseconds(30)}};
+  constexpr int kChanged = 3;
+  for (const Case& c : cases) {
+    for (const Command command : {Command::kIndexes, Command::kSearch}) {
+      SCOPED_TRACE(std::to_string(c.tick.count()) + " ns, command " +
+                   std::to_string(static_cast<int>(command)));
+      Fixture f;
+      MakeDigestSite(f, DigestCase{"", [](Fixture&) {}, 0, c.tick});
+      // Taken anew on the real clock: no page is racy any more.
+      f.files.taken_ns.reset();
+      DigestSite site;
+      site.Run(command, f.site, f.files);
+      // Edited, newer than every other page: the run reads it, within the tick of its taking.
+      const int64_t stamp_ns = f.TimeOf(kFilms);
+      f.site.Write("files/" + FilmName(kChanged), FilmBytes(kChanged, u'б'));
+      test_support::SetModifiedTime(f.Page(kChanged), stamp_ns);
+      LongRunFiles long_run(stamp_ns + c.tick.count() / 2, c.run.count(), f.Page(kChanged),
+                            FilmBytes(kChanged, u'в'));
+      long_run.traits = VolumeTraits{c.tick, false};
+      EXPECT_EQ(site.Run(command, f.site, long_run).read_count, 1);
+      ASSERT_EQ(test_support::ModifiedTime(f.Page(kChanged)), stamp_ns);
+
+      TempFolder copy;
+      CopySite(f.site, copy, false);
+      const Outcome got = site.Run(command, f.site, f.files);
+      FaultyFileSystem clean_files;
+      DigestSite clean;
+      const Outcome want = clean.Run(command, copy, clean_files, DigestUse::kIgnore);
+      EXPECT_EQ(got.read_count, 1);
+      EXPECT_EQ(got.outputs, want.outputs);
+    }
+  }
 }
 
 // A vanished film folder is an error; no output is touched and the digest stays as it was.

@@ -17,7 +17,7 @@ namespace {
 // The digest's file begins with these bytes and the number of its form; a digest of another
 // form is no digest. The number goes up with any change of what follows.
 constexpr std::string_view kMagic = "ORVSTATE";
-constexpr uint32_t kFormat = 2;
+constexpr uint32_t kFormat = 3;
 
 // The checksum at the end: ContentHash of every byte before it.
 constexpr size_t kChecksumBytes = 8;
@@ -28,12 +28,15 @@ constexpr size_t kStampBytes = 6 * 8;
 constexpr size_t kLeastFilmBytes = 4 + kStampBytes + 2 * 8 + kDigestSectionCount * 4;
 constexpr size_t kLeastWrittenBytes = 4 + kStampBytes + 8;
 constexpr size_t kHashBytes = 2 * 8;
+constexpr size_t kLeastPublishedBytes = 4 + kStampBytes + 4 + sizeof(Sha256::Digest);
 
 // The film entries are written in pieces of at least this many, one piece a thread.
 constexpr size_t kLeastFilmsPerPiece = 4096;
 
 // A digest is read whole; no site's digest comes near this (a few hundred bytes a page).
 constexpr size_t kLargestDigest = 512 * 1024 * 1024;
+
+constexpr std::string_view kTooLarge = ": the digest is too large";
 
 // The digest is read in pieces of this size, and written in larger ones.
 constexpr size_t kReadPiece = 1024 * 1024;
@@ -93,6 +96,44 @@ DigestWrittenPage TakeWrittenPage(BinaryReader& in) {
   return page;
 }
 
+// One published file, or none (and the reader fails) when its hash is not a SHA-256.
+DigestPublishedFile TakePublishedFile(BinaryReader& in) {
+  DigestPublishedFile file;
+  file.path = in.Bytes();
+  file.stamp = TakeStamp(in);
+  const std::string_view sha256 = in.BytesView();
+  if (sha256.size() != file.sha256.size()) {
+    in.Skip(in.left() + 1);
+    return file;
+  }
+  std::copy(sha256.begin(), sha256.end(), file.sha256.begin());
+  return file;
+}
+
+// The published section, taken apart into `published` when it is not null, or walked.
+void TakePublishedSection(BinaryReader& in, DigestPublished* published) {
+  DigestPublished walked;
+  DigestPublished& out = published ? *published : walked;
+  out.taken_ns = in.I64();
+  const uint32_t count = in.Count(kLeastPublishedBytes);
+  if (published) out.files.reserve(count);
+  for (uint32_t k = 0; k < count && in.ok(); ++k) {
+    DigestPublishedFile file = TakePublishedFile(in);
+    if (published) out.files.push_back(std::move(file));
+  }
+}
+
+void PutPublished(BinaryWriter& out, const DigestPublished& published) {
+  out.I64(published.taken_ns);
+  out.U32(static_cast<uint32_t>(published.files.size()));
+  for (const DigestPublishedFile& file : published.files) {
+    out.Bytes(file.path);
+    PutStamp(out, file.stamp);
+    out.Bytes(
+        std::string_view(reinterpret_cast<const char*>(file.sha256.data()), file.sha256.size()));
+  }
+}
+
 // Walks one film entry without taking it apart.
 void SkipFilmPage(BinaryReader& in) {
   in.Text16Bytes();
@@ -108,14 +149,18 @@ void TakeOutcomes(BinaryReader& in, std::array<DigestOutcome, kDigestSectionCoun
   }
 }
 
-// The written pages and the outcomes, after the film entries; false when they are short or
-// have bytes over.
+// The written pages and the outcomes, after the film entries, and the published section after
+// them (taken apart into `published` unless it is null; `published_bytes`, when not null, gets
+// how many bytes it takes); false when they are short or have bytes over.
 bool TakeTail(BinaryReader& in, std::vector<DigestWrittenPage>& written,
-              std::array<DigestOutcome, kDigestSectionCount>& outcomes) {
+              std::array<DigestOutcome, kDigestSectionCount>& outcomes, DigestPublished* published,
+              size_t* published_bytes = nullptr) {
   const uint32_t count = in.Count(kLeastWrittenBytes);
   written.reserve(count);
   for (uint32_t k = 0; k < count && in.ok(); ++k) written.push_back(TakeWrittenPage(in));
   TakeOutcomes(in, outcomes);
+  if (published_bytes) *published_bytes = in.left();
+  TakePublishedSection(in, published);
   return in.ok() && in.left() == 0;
 }
 
@@ -141,7 +186,7 @@ bool TakeBody(std::string_view body, SiteDigest& digest) {
                    digest.films[k] = TakeFilmPage(entry);
                  }
                });
-  return TakeTail(in, digest.written, digest.outcomes);
+  return TakeTail(in, digest.written, digest.outcomes, &digest.published);
 }
 
 // The body after the checksum and the header are found right, or nullopt.
@@ -219,6 +264,7 @@ std::vector<std::string> DigestPieces(const SiteDigest& digest, size_t count,
     tail.U32(outcome.written_count);
     tail.Bytes(outcome.summary);
   }
+  PutPublished(tail, digest.published);
   pieces.push_back(std::move(tail.bytes()));
   return pieces;
 }
@@ -301,11 +347,38 @@ std::optional<DigestGlance> GlanceAtSiteDigest(std::string_view bytes,
     for (uint32_t k = 0; k < glance.film_count && in.ok(); ++k) SkipFilmPage(in);
     if (!in.ok()) return std::nullopt;
     glance.film_entries = body->substr(films_start, body->size() - in.left() - films_start);
-    if (!TakeTail(in, glance.written, glance.outcomes)) return std::nullopt;
+    size_t published_bytes = 0;
+    if (!TakeTail(in, glance.written, glance.outcomes, nullptr, &published_bytes)) {
+      return std::nullopt;
+    }
+    glance.published = body->substr(body->size() - published_bytes);
     return glance;
   } catch (...) {
     return std::nullopt;
   }
+}
+
+std::optional<DigestPublished> TakePublished(const DigestGlance& glance) noexcept {
+  try {
+    BinaryReader in(glance.published);
+    DigestPublished published;
+    TakePublishedSection(in, &published);
+    if (!in.ok() || in.left() != 0) return std::nullopt;
+    return published;
+  } catch (...) {
+    return std::nullopt;  // no memory for it: nothing known
+  }
+}
+
+std::string WithPublished(std::string_view bytes, const DigestGlance& glance,
+                          const DigestPublished& published) {
+  const size_t start = static_cast<size_t>(glance.published.data() - bytes.data());
+  BinaryWriter out;
+  out.bytes().reserve(start + glance.published.size() + kChecksumBytes);
+  out.Raw(bytes.substr(0, start));
+  PutPublished(out, published);
+  out.U64(ContentHash(out.bytes()));
+  return std::move(out.bytes());
 }
 
 bool SameFilmPages(const DigestGlance& glance, int count,
@@ -360,13 +433,11 @@ void WriteSiteDigest(const std::u16string& root_folder, SiteDigest& digest, size
                      const std::function<DigestFilmView(size_t)>& film, FileSystem& files) {
   const std::u16string path = DigestPath(root_folder);
   try {
-    WriteWholeFile(files, path, [&](WritableFile& file, const std::u16string& temp_path) {
-      // The file system's own clock, read before the bytes that name any page's stamp.
-      digest.taken_ns = files.StampOf(temp_path).modified_ns;
+    WriteWholeFile(files, path, [&](WritableFile& file, const std::u16string&) {
       const std::vector<std::string> pieces = DigestPieces(digest, film_count, film);
       size_t size = kChecksumBytes;
       for (const std::string& piece : pieces) size += piece.size();
-      if (size > kLargestDigest) throw Error(Utf8(path) + ": the digest is too large");
+      if (size > kLargestDigest) throw Error(Utf8(path) + std::string(kTooLarge));
       // The pieces go to the file as they are, and the checksum is taken on the way.
       ContentHasher checksum;
       for (const std::string& piece : pieces) {
@@ -385,6 +456,21 @@ void WriteSiteDigest(const std::u16string& root_folder, SiteDigest& digest, size
   } catch (...) {
     RemoveSiteDigest(root_folder, files);
     throw;
+  }
+}
+
+void PlaceSiteDigestBytes(const std::u16string& root_folder, std::string_view bytes,
+                          FileSystem& files) {
+  const std::u16string path = DigestPath(root_folder);
+  if (bytes.size() > kLargestDigest) throw Error(Utf8(path) + std::string(kTooLarge));
+  try {
+    WriteWholeFile(files, path, [&](WritableFile& file, const std::u16string&) {
+      for (size_t at = 0; at < bytes.size(); at += kWritePiece) {
+        file.Append(bytes.substr(at, kWritePiece));
+      }
+    });
+  } catch (const Error& error) {
+    throw NamingDigest(path, error);
   }
 }
 

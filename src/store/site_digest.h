@@ -16,6 +16,7 @@
 #include "platform/file_stamp.h"
 #include "platform/file_system.h"
 #include "store/content_hash.h"
+#include "store/sha256.h"
 
 namespace orvandex {
 
@@ -73,6 +74,27 @@ struct DigestOutcome {
   friend bool operator==(const DigestOutcome&, const DigestOutcome&) = default;
 };
 
+// A file of the site that a publish hashed: the manifest on the host names every file by its
+// SHA-256, which a file whose stamp shows it unchanged since need not be read again for.
+struct DigestPublishedFile {
+  std::string path;  // as the publish names it: relative to the root, UTF-8, "/" between parts
+  FileStamp stamp;   // as the publish's listing gave it, before the file was read
+  Sha256::Digest sha256{};
+
+  friend bool operator==(const DigestPublishedFile&, const DigestPublishedFile&) = default;
+};
+
+// What the last publish that hashed the site's files knew of them. It is its own moment: a
+// publish replaces it and keeps the rest of the digest as it was, and a writing run keeps it as
+// it was (an entry whose file changed since no longer matches its stamp).
+struct DigestPublished {
+  // The moment the publish's listing stands for, as SiteDigest::taken_ns for the film pages.
+  int64_t taken_ns = 0;
+  std::vector<DigestPublishedFile> files;  // in the publish's path order
+
+  friend bool operator==(const DigestPublished&, const DigestPublished&) = default;
+};
+
 struct SiteDigest {
   DigestHeader header;
   // The moment the digest was taken, on the file system's own clock: the modification time of
@@ -84,6 +106,7 @@ struct SiteDigest {
   // By command (DigestSection); each holds only while the film entries stay as that run left
   // them.
   std::array<DigestOutcome, kDigestSectionCount> outcomes;
+  DigestPublished published;
 
   friend bool operator==(const SiteDigest&, const SiteDigest&) = default;
 };
@@ -96,6 +119,7 @@ struct DigestGlance {
   std::string_view film_entries;  // as SiteDigestBytes wrote them
   std::vector<DigestWrittenPage> written;
   std::array<DigestOutcome, kDigestSectionCount> outcomes;
+  std::string_view published;  // the published section's bytes, the last before the checksum
 };
 
 // The digest of the site at `root_folder`, or nullopt when there is none to use: missing,
@@ -105,9 +129,9 @@ std::optional<SiteDigest> ReadSiteDigest(const std::u16string& root_folder,
                                          const DigestHeader& expected, FileSystem& files) noexcept;
 
 // Writes `digest` as the site's digest, as the placing record is written: a temporary file beside
-// it, synced, then renamed over it; `digest.taken_ns` is set from the temporary file's own
-// modification time when it is created, before the rest is written. Throws Error naming the
-// file; the old digest is then removed (RemoveSiteDigest), so that no stale digest is left.
+// it, synced, then renamed over it; `digest.taken_ns` is kept as the run took it
+// (TakeDigestStamp). Throws Error naming the file; the old digest is then removed
+// (RemoveSiteDigest), so that no stale digest is left.
 void WriteSiteDigest(const std::u16string& root_folder, SiteDigest& digest, FileSystem& files);
 
 // One film entry as the second WriteSiteDigest takes it: views of what the run holds.
@@ -137,6 +161,20 @@ std::optional<std::string> ReadSiteDigestBytes(const std::u16string& root_folder
                                                FileSystem& files) noexcept;
 std::optional<DigestGlance> GlanceAtSiteDigest(std::string_view bytes,
                                                const DigestHeader& expected) noexcept;
+
+// The published section that `glance` views, taken apart; nullopt when the glance has none
+// (never, for a glance that GlanceAtSiteDigest gave). Never throws.
+std::optional<DigestPublished> TakePublished(const DigestGlance& glance) noexcept;
+
+// `bytes`, the bytes of a digest that `glance` was made of, with `published` in place of its
+// published section and the checksum made again: every other section stays byte for byte.
+std::string WithPublished(std::string_view bytes, const DigestGlance& glance,
+                          const DigestPublished& published);
+
+// Puts `bytes` in place as the site's digest: a temporary file beside it, synced, then renamed
+// over it. Throws Error naming the digest; the old digest then stays as it was.
+void PlaceSiteDigestBytes(const std::u16string& root_folder, std::string_view bytes,
+                          FileSystem& files);
 
 // True iff the film entries of `glance` are, in their order, the pages name_of(1) to
 // name_of(count) with stamps[1] to stamps[count], each the same by every field that `traits`

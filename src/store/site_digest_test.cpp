@@ -68,6 +68,11 @@ class SiteDigestTest : public ::testing::Test {
     digest.written.push_back({u"index.html", {10, 3, 4, 90, 0, 0x801}, 0xAB});
     digest.written.push_back({u"indexes/0_1.html", {11, 5, 6, 91, 0, 0x801}, 0xCD});
     digest.outcomes[static_cast<size_t>(DigestSection::kSearch)] = {0x5A5A, 1, "summary"};
+    digest.published.taken_ns = 1'700'000'000'987'654'321;
+    Sha256::Digest sha256{};
+    for (size_t k = 0; k < sha256.size(); ++k) sha256[k] = static_cast<uint8_t>(k * 37);
+    digest.published.files.push_back({"files/Фильм 1.html", film.stamp, sha256});
+    digest.published.files.push_back({".htaccess", {3, 7, 8, 92, 0, 0x801}, {}});
     return digest;
   }
 
@@ -106,6 +111,7 @@ TEST_F(SiteDigestTest, AGlanceTellsTheSameFilmPagesWithoutTakingThemApart) {
   EXPECT_EQ(glance->taken_ns, digest.taken_ns);
   EXPECT_EQ(glance->written, digest.written);
   EXPECT_EQ(glance->outcomes, digest.outcomes);
+  EXPECT_EQ(TakePublished(*glance), digest.published);
   EXPECT_FALSE(GlanceAtSiteDigest(bytes.substr(0, bytes.size() - 1), Header()));
 
   const VolumeTraits exact{std::chrono::nanoseconds(1), true};
@@ -165,8 +171,9 @@ TEST_F(SiteDigestTest, EveryOtherFileOrHeaderIsNoDigest) {
     SiteDigest empty_digest;
     empty_digest.header = Header();
     const std::string empty = SiteDigestBytes(empty_digest);
-    // Up to the count of films: the counts, the empty outcomes and the checksum follow it.
-    out.Raw(empty.substr(0, empty.size() - 16 - kDigestSectionCount * 16));
+    // Up to the count of films: the counts, the empty outcomes, the empty published section
+    // (its time and count) and the checksum follow it.
+    out.Raw(empty.substr(0, empty.size() - 16 - kDigestSectionCount * 16 - 12));
     out.U32(films);
     out.U32(name_units);
     out.Raw(std::string(200, '\0'));  // enough for the count of one film, not for the name
@@ -183,6 +190,17 @@ TEST_F(SiteDigestTest, EveryOtherFileOrHeaderIsNoDigest) {
       {"shorter than a checksum", good.substr(0, 7), Header()},
       {"another magic", Rechecked(good, [](std::string& b) { b[0] = 'X'; }), Header()},
       {"another format", Rechecked(good, [](std::string& b) { b[8] = 1; }), Header()},
+      {"the format before published files were kept",
+       Rechecked(good, [](std::string& b) { b[8] = 2; }), Header()},
+      {"a published hash that is no SHA-256",
+       Rechecked(good,
+                 [](std::string& b) {
+                   // The last published file's hash, at the end (its length, then its 32
+                   // bytes), one byte shorter.
+                   b.pop_back();
+                   b[b.size() - 35] = 31;
+                 }),
+       Header()},
       {"bytes over after the written pages", Rechecked(good, [](std::string& b) { b += 'x'; }),
        Header()},
       {"another program version", good,
@@ -203,6 +221,51 @@ TEST_F(SiteDigestTest, EveryOtherFileOrHeaderIsNoDigest) {
     if (c.bytes) temp_.Write(Utf8(kSiteDigestName), *c.bytes);
     EXPECT_EQ(Read(c.expected), std::nullopt) << c.what;
   }
+}
+
+// A publish replaces its own section and keeps every other one byte for byte.
+TEST_F(SiteDigestTest, PublishedSectionIsReplacedAndTheRestKept) {
+  const SiteDigest digest = Digest();
+  const std::string bytes = SiteDigestBytes(digest);
+  const std::optional<DigestGlance> glance = GlanceAtSiteDigest(bytes, Header());
+  ASSERT_TRUE(glance);
+  struct Case {
+    const char* what;
+    DigestPublished published;
+  };
+  const Case cases[] = {
+      {"none", {}},
+      {"the same", digest.published},
+      {"another", {42, {{"index.html", {5, 6, 7, 8, 0, 0x801}, {}}}}},
+  };
+  for (const Case& c : cases) {
+    SiteDigest expected = digest;
+    expected.published = c.published;
+    EXPECT_EQ(WithPublished(bytes, *glance, c.published), SiteDigestBytes(expected)) << c.what;
+  }
+}
+
+// A failed placing leaves the old digest as it was, and no temporary file.
+TEST_F(SiteDigestTest, BytesThatCannotBePlacedLeaveTheOldDigest) {
+  SiteDigest old_digest = Digest();
+  WriteSiteDigest(temp_.root(), old_digest, files_);
+  for (const Fault fault : {Fault::kCreate, Fault::kWrite, Fault::kSync, Fault::kPlace}) {
+    FaultyFileSystem faulty(fault, std::u16string(kSiteDigestName));
+    SiteDigest other;
+    other.header = Header();
+    try {
+      PlaceSiteDigestBytes(temp_.root(), SiteDigestBytes(other), faulty);
+      ADD_FAILURE() << static_cast<int>(fault) << ": no error";
+    } catch (const Error& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(Utf8(DigestPath()), 0), 0u) << error.what();
+    }
+    EXPECT_EQ(Read(Header()), old_digest) << static_cast<int>(fault);
+    EXPECT_EQ(CountLeftoverTempFiles(files_, {temp_.root()}), 0u) << static_cast<int>(fault);
+  }
+  SiteDigest other;
+  other.header = Header();
+  PlaceSiteDigestBytes(temp_.root(), SiteDigestBytes(other), files_);
+  EXPECT_EQ(Read(Header()), other);
 }
 
 TEST_F(SiteDigestTest, FolderWhereTheDigestGoesIsNoDigest) {
@@ -238,7 +301,6 @@ TEST_F(SiteDigestTest, WriteThatFailsLeavesNoDigestAndNoTemporaryFile) {
   };
   const Case cases[] = {
       {"creating the temporary file", Fault::kCreate, 0},
-      {"taking its stamp", Fault::kStamp, 1},
       {"writing it", Fault::kWrite, 0},
       {"syncing it", Fault::kSync, 0},
       {"putting it in place", Fault::kPlace, 0},
@@ -280,18 +342,14 @@ TEST_F(SiteDigestTest, TemporaryFileOfAKilledWriteIsALeftover) {
   EXPECT_EQ(temp_.Snapshot(), "");
 }
 
-// The taken time comes from the file system's clock, as a file made just then shows it: no
-// earlier than a file made before, no later than the digest's file once written.
-TEST_F(SiteDigestTest, TakenTimeIsTheModificationTimeOfItsNewFile) {
-  temp_.Write("before", "x");
-  const int64_t before = files_.StampOf(temp_.root() + u"before").modified_ns;
+// The taken time is the run's (taken once the film folder was listed), not the write's.
+TEST_F(SiteDigestTest, TakenTimeIsKeptAsGiven) {
   SiteDigest digest = Digest();
-  digest.taken_ns = 0;
+  digest.taken_ns = 1'600'000'000'000'000'001;
   WriteSiteDigest(temp_.root(), digest, files_);
-  EXPECT_LE(before, digest.taken_ns);
-  EXPECT_LE(digest.taken_ns, files_.StampOf(DigestPath()).modified_ns);
+  EXPECT_EQ(digest.taken_ns, 1'600'000'000'000'000'001);
   ASSERT_TRUE(Read(Header()));
-  EXPECT_EQ(Read(Header())->taken_ns, digest.taken_ns);
+  EXPECT_EQ(Read(Header())->taken_ns, 1'600'000'000'000'000'001);
 }
 
 TEST_F(SiteDigestTest, RemovingTakesTheDigestAwayAndNoneIsNoFailure) {

@@ -147,7 +147,6 @@ void StagedOutput::UseDigest(const SiteDigest* digest) {
   keep_stamps_ = true;
   if (digest == nullptr) return;
   traits_ = files_.TraitsOfVolume(root_folder_);
-  taken_ns_ = digest->taken_ns;
   for (const DigestWrittenPage& page : digest->written) remembered_.emplace(page.target, &page);
 }
 
@@ -164,7 +163,7 @@ bool StagedOutput::KnownUnchanged(const std::u16string& target, uint64_t hash,
   if (relative.empty() || found == remembered_.end() || found->second->hash != hash) return false;
   if (!StampBefore(target, now)) return false;
   const FileStamp& then = found->second->stamp;
-  if (!SameStamp(now, then, traits_) || IsRacy(then.modified_ns, taken_ns_, traits_)) return false;
+  if (!SameStamp(now, then, traits_)) return false;
   known_.fetch_add(1);
   return true;
 }

@@ -82,8 +82,8 @@ class StagedOutput {
   // Before the first Create(): the run keeps the site's digest, so each file's target is
   // stamped before its bytes are compared; with `digest`, a file is unchanged without being read
   // when its bytes hash to what `digest` remembers of its target and the target's stamp is the
-  // remembered one by every field that its volume lets count, and not racy. `digest` (may be
-  // null) must outlive this object.
+  // remembered one by every field that its volume lets count (the digest keeps no page stamped
+  // within a tick of its saving). `digest` (may be null) must outlive this object.
   void UseDigest(const SiteDigest* digest);
 
   // After Commit(): every file of the run as the site's digest keeps it, with the stamp of its
@@ -135,7 +135,6 @@ class StagedOutput {
   // What UseDigest() was given: the remembered pages by target (relative to the root).
   bool keep_stamps_ = false;
   std::unordered_map<std::u16string_view, const DigestWrittenPage*> remembered_;
-  int64_t taken_ns_ = 0;
   VolumeTraits traits_;
   mutable std::atomic<int> known_{0};  // files found unchanged through the digest
 };

@@ -56,12 +56,12 @@ inline constexpr uint64_t kBytesDone = 400'000;
 // changed files with another one, the deleted page that the site has lost.
 inline void MakeSiteAndManifest(LocalSite& site, Manifest& previous) {
   for (const SampleFile& changed : kChangedFiles) {
-    site.files.push_back({changed.path, {}, changed.size, std::string(64, 'a')});
+    site.files.push_back({changed.path, {}, changed.size, std::string(64, 'a'), {}});
     previous[changed.path] = PublishedFile{changed.size, std::string(64, 'b')};
   }
   for (int k = 0; k < kUnchangedCount; ++k) {
     const std::string path = "files/film_" + std::to_string(1000 + k) + ".html";
-    site.files.push_back({path, {}, 4096, std::string(64, 'c')});
+    site.files.push_back({path, {}, 4096, std::string(64, 'c'), {}});
     previous[path] = PublishedFile{4096, std::string(64, 'c')};
   }
   previous[kDeletedPath] = PublishedFile{3977, std::string(64, 'd')};
