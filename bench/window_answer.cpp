@@ -70,6 +70,8 @@ class IdleView : public orvandex::FormView {
   std::u16string RootFolderText() const override { return root_; }
   void SetRootFolderText(std::u16string_view text) override { root_ = text; }
   void ShowStatus(std::u16string_view) override {}
+  void ShowRunProgress(int, int) override {}
+  void EndRunProgress() override {}
   void SetProbeCode(std::u16string_view) override {}
   void ProcessPendingEvents() override { log_.Handled(); }
   void WaitForEvents(std::chrono::milliseconds most) override {

@@ -1,17 +1,21 @@
 // The command line on POSIX: entries that are no ordinary file where a run reads, writes or
 // locks (each command ends at once with status 1 and a message naming the entry and what it is,
 // and the site stays as it was), an output that cannot be written, and the system's requests to
-// stop a run that shows its progress on a terminal.
+// stop a run that shows its progress on a terminal, and a quick run on a terminal, which shows
+// none.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "cli/run_progress.h"
 #include "platform/codec.h"
 #include "test_support/child_process.h"
 #include "test_support/film_page.h"
@@ -150,12 +154,24 @@ TEST(CliPosixTest, OutputThatCannotBeWrittenFailsTheCommand) {
   }
 }
 
+// True iff the process `pid` has `file` open (as Linux tells in /proc).
+bool HasOpen(long pid, const fs::path& file) {
+  std::error_code error;
+  for (const fs::directory_entry& fd :
+       fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::error_code link_error;
+    if (fs::read_symlink(fd.path(), link_error) == file) return true;
+  }
+  return false;
+}
+
 // A run whose progress a person watches on a terminal, stopped by the system's requests while
-// it reads its film pages. The terminal's output is held, so the run waits in its first progress
-// line, at the last film page and before its placing, while the requests come. It then stops at
-// its next yield (make-indexes has written pages to temporary files by then) and keeps nothing;
-// the first request decides the exit status, and the stop's line comes on a line of its own
-// after the progress line.
+// it reads its film pages. The run is made to last longer than the progress waits for: it is
+// paused (SIGSTOP) while it reads a long new page. The terminal's output is held, so the run
+// waits in its first progress line, at the last film page and before its placing, while the
+// requests come. It then stops at its next yield (make-indexes has written pages to temporary
+// files by then) and keeps nothing; the first request decides the exit status, and the stop's
+// line comes on a line of its own after the progress line.
 TEST(CliPosixTest, RequestToStopBeforeThePlacingLeavesTheSiteAsItWas) {
   using Request = ChildProcess::StopRequest;
   struct Case {
@@ -175,9 +191,11 @@ TEST(CliPosixTest, RequestToStopBeforeThePlacingLeavesTheSiteAsItWas) {
     SCOPED_TRACE(std::string(c.command) + ", status " + std::to_string(c.status));
     TempFolder site;
     MakeSite(site);
-    // A new film, which changes every kind of page.
+    // A new film, which changes every kind of page, and takes a while to read: the rest of its
+    // 128 MB are zeros, which take no room on the disk.
     site.Write("files/d.html", PageBytes({TitleLine(u"четвёртый"), QualityLine(u"0"),
                                           DirectorLine(u"Новый"), GenreLine(u"Новый")}));
+    fs::resize_file(site.path() / "files/d.html", 128 << 20);
     const std::string before = site.Snapshot();
     PseudoTerminal terminal;
     terminal.HoldOutput();
@@ -185,6 +203,11 @@ TEST(CliPosixTest, RequestToStopBeforeThePlacingLeavesTheSiteAsItWas) {
     {
       ChildProcess run(ORVANDEX_CLI_PATH, {c.command, Utf8(site.root())}, site.path(), {},
                        outputs.path() / "out.txt", terminal.path());
+      WaitUntil([&] { return HasOpen(run.Id(), site.path() / "files/d.html"); },
+                "the run reads the new page");
+      ASSERT_EQ(::kill(static_cast<pid_t>(run.Id()), SIGSTOP), 0);
+      std::this_thread::sleep_for(kProgressDelay + std::chrono::milliseconds(100));
+      ASSERT_EQ(::kill(static_cast<pid_t>(run.Id()), SIGCONT), 0);
       // The run waits at its progress line (its handlers are in place by then, which the first
       // request needs, or the system would end the program without its status).
       WaitUntil([&] { return run.WaitsInWriteToStandardError(); }, "the run waits at its progress");
@@ -202,6 +225,28 @@ TEST(CliPosixTest, RequestToStopBeforeThePlacingLeavesTheSiteAsItWas) {
     EXPECT_EQ(outputs.Read("out.txt"), "");
     EXPECT_EQ(OwnFilesInSite(site), 0);
     EXPECT_EQ(site.Snapshot(), before);
+  }
+}
+
+// A run that ends well within the progress's delay shows no progress on a terminal: its
+// standard error stays empty, and its standard output is what it is without a terminal.
+TEST(CliPosixTest, QuickRunOnATerminalPrintsOnlyItsSummary) {
+  for (const char* command : {"make-indexes", "make-search-file"}) {
+    SCOPED_TRACE(command);
+    TempFolder site;
+    MakeSite(site);
+    const ProgramOutcome without_terminal =
+        RunProgram(ORVANDEX_CLI_PATH, {command, Utf8(site.root())}, site.path());
+    ASSERT_EQ(without_terminal.status, 0) << without_terminal.err;
+    PseudoTerminal terminal;
+    TempFolder outputs;
+    {
+      ChildProcess run(ORVANDEX_CLI_PATH, {command, Utf8(site.root())}, site.path(), {},
+                       outputs.path() / "out.txt", terminal.path());
+      EXPECT_EQ(run.Wait(), 0);
+    }
+    EXPECT_EQ(terminal.ReadAll(), "");
+    EXPECT_EQ(outputs.Read("out.txt"), without_terminal.out);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "cli/exit_status.h"
 #include "cli/line_printer.h"
 #include "cli/publish_command.h"
+#include "cli/run_progress.h"
 #include "platform/codec.h"
 #include "platform/console.h"
 #include "platform/env.h"
@@ -29,9 +30,6 @@ namespace {
 
 using orvandex::LinePrinter;
 using orvandex::YieldFn;
-using orvandex::YieldPoint;
-
-constexpr int kProgressStep = 256;  // film pages read between two progress lines
 
 // What the words of the command line ask for.
 struct CommandLine {
@@ -46,19 +44,6 @@ struct CommandLine {
 
 orvandex::DigestUse DigestUseOf(const CommandLine& line) {
   return line.full ? orvandex::DigestUse::kIgnore : orvandex::DigestUse::kUse;
-}
-
-// Shows how many film pages have been read, on the terminal line that rewrites itself.
-YieldFn ProgressOn(LinePrinter& printer) {
-  if (!printer.shows_progress()) return nullptr;
-  return [&printer](const YieldPoint& point) {
-    if (point.stage != YieldPoint::Stage::kFilmPage) return true;
-    if (point.done % kProgressStep == 0 || point.done == point.total) {
-      printer.ShowProgress("Reading film pages: " + std::to_string(point.done) + "/" +
-                           std::to_string(point.total));
-    }
-    return true;
-  };
 }
 
 // The quotes of a pasted path go before the path is made absolute, which would take them for
@@ -89,8 +74,10 @@ void ReportFinishedPlacing(LinePrinter& printer, int pages) {
 
 // The yield of a writing command: it stops at a request, shows the progress and notes what a
 // stop line tells.
-YieldFn WritingRunYield(LinePrinter& printer, orvandex::RunBeforeStop& before_stop) {
-  return orvandex::NotingRunBeforeStop(before_stop, orvandex::StopAtInterrupt(ProgressOn(printer)));
+YieldFn WritingRunYield(LinePrinter& printer, const orvandex::Env& env,
+                        orvandex::RunBeforeStop& before_stop) {
+  return orvandex::NotingRunBeforeStop(
+      before_stop, orvandex::StopAtInterrupt(orvandex::FilmPageProgress(printer, env.clock)));
 }
 
 int RunMakeIndexes(LinePrinter& printer, const std::u16string& root_folder,
@@ -98,7 +85,7 @@ int RunMakeIndexes(LinePrinter& printer, const std::u16string& root_folder,
                    orvandex::DigestUse digest_use) {
   const orvandex::IndexSummary summary =
       orvandex::MakeIndexes(root_folder, RunCatalog(), env, orvandex::HomePageSettings(),
-                            WritingRunYield(printer, before_stop), digest_use);
+                            WritingRunYield(printer, env, before_stop), digest_use);
   ReportFinishedPlacing(printer, summary.finished_pages);
   std::ostringstream line;
   line << "Navigation of " << orvandex::Utf8(root_folder) << ": " << summary.page_count
@@ -114,7 +101,7 @@ int RunMakeSearchFile(LinePrinter& printer, const std::u16string& root_folder,
                       const orvandex::Env& env, orvandex::RunBeforeStop& before_stop,
                       orvandex::DigestUse digest_use) {
   const orvandex::SearchFileSummary summary = orvandex::MakeSearchFile(
-      root_folder, RunCatalog(), env, WritingRunYield(printer, before_stop), digest_use);
+      root_folder, RunCatalog(), env, WritingRunYield(printer, env, before_stop), digest_use);
   ReportFinishedPlacing(printer, summary.finished_pages);
   std::ostringstream line;
   line << (summary.up_to_date ? "Already up to date: " : "Wrote ") << orvandex::Utf8(summary.path)

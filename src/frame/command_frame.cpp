@@ -125,11 +125,7 @@ void CommandFrame::RunCommand(Command command) {
       const std::u16string root =
           NormalizeRootFolder(view_.RootFolderText(), NativePathForm(), env_.collator);
       view_.SetRootFolderText(root);
-      StartWorker(command, root);
-      WaitForWorker();
-      worker_.join();
-      std::future<void> ended = std::move(ended_);
-      ended.get();  // hands on what the run threw
+      RunOnWorker(command, root);
     } catch (const RunCancelled&) {
       // The window was closed: nothing of the run is kept and nothing is reported.
     } catch (const std::exception& error) {
@@ -153,6 +149,20 @@ void CommandFrame::EndCommand() {
   busy_ = false;
 }
 
+void CommandFrame::RunOnWorker(Command command, const std::u16string& root) {
+  progress_ = 0;
+  progress_shown_ = 0;
+  view_.ShowRunProgress(0, 0);
+  StartWorker(command, root);
+  WaitForWorker();
+  worker_.join();
+  // The last pages read are shown too, however quickly the run went.
+  ShowNewProgress();
+  view_.EndRunProgress();
+  std::future<void> ended = std::move(ended_);
+  ended.get();  // hands on what the run threw
+}
+
 void CommandFrame::StartWorker(Command command, const std::u16string& root) {
   std::promise<void> end;
   ended_ = end.get_future();
@@ -168,8 +178,15 @@ void CommandFrame::StartWorker(Command command, const std::u16string& root) {
 }
 
 void CommandFrame::Work(Command command, const std::u16string& root) {
-  // At each of the run's yields the worker only looks whether the window is closing.
-  const YieldFn yield = [this](const YieldPoint&) { return !closing_; };
+  // At each of the run's yields the worker only looks whether the window is closing, and notes
+  // the film pages read for the window thread to show.
+  const YieldFn yield = [this](const YieldPoint& point) {
+    if (point.stage == YieldPoint::Stage::kFilmPage) {
+      progress_ =
+          uint64_t{static_cast<uint32_t>(point.done)} << 32 | static_cast<uint32_t>(point.total);
+    }
+    return !closing_;
+  };
   if (command == Command::kMakeIndexes) {
     MakeIndexes(root, catalog_, env_, settings_, yield);
   } else {
@@ -180,7 +197,15 @@ void CommandFrame::Work(Command command, const std::u16string& root) {
 void CommandFrame::WaitForWorker() {
   while (ended_.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
     view_.WaitForEvents(kEventWait);
+    ShowNewProgress();
   }
+}
+
+void CommandFrame::ShowNewProgress() {
+  const uint64_t progress = progress_;
+  if (progress == progress_shown_) return;
+  progress_shown_ = progress;
+  view_.ShowRunProgress(static_cast<int>(progress >> 32), static_cast<int>(progress & 0xFFFFFFFF));
 }
 
 }  // namespace orvandex

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <future>
 #include <string>
 #include <string_view>
@@ -36,7 +37,8 @@ class CommandFrame {
   void SelectClicked();
   // "Make Indexes" (Command2) or "Make search file" (Command3) was clicked: a click while a
   // command runs does nothing. The command works on the frame's worker thread; the call returns
-  // when it has ended, the window handling its events meanwhile (FormView::WaitForEvents).
+  // when it has ended, the window handling its events meanwhile (FormView::WaitForEvents) and
+  // shown the film pages read (FormView::ShowRunProgress, then EndRunProgress).
   void MakeIndexesClicked();
   void MakeSearchFileClicked();
   // A command of the window's menu was chosen: "Make Indexes" and "Make search file" as their
@@ -85,8 +87,13 @@ class CommandFrame {
   // wakes it up at the end.
   void StartWorker(Command command, const std::u16string& root);
   void Work(Command command, const std::u16string& root);
-  // Handles the window's events until the command has ended.
+  // Runs the command on the worker and handles the window's events until it has ended, showing
+  // its progress from start to end; then hands on what it threw.
+  void RunOnWorker(Command command, const std::u16string& root);
+  // Handles the window's events until the command has ended, and shows its progress meanwhile.
   void WaitForWorker();
+  // Shows the progress that the worker noted last, when the window has not shown it yet.
+  void ShowNewProgress();
 
   FormView& view_;
   Env env_;
@@ -95,6 +102,10 @@ class CommandFrame {
   bool busy_ = false;
   // The window was closed while a command ran: the worker's yields ask the run to stop.
   std::atomic<bool> closing_{false};
+  // The film pages read of the command that runs, as the worker noted them at its yields and
+  // as the window showed them last: done in the high half, total in the low one.
+  std::atomic<uint64_t> progress_{0};
+  uint64_t progress_shown_ = 0;
   std::thread worker_;
   std::future<void> ended_;          // the end of the command that runs, until it has been taken
   PublishFrame* publish_ = nullptr;  // the Publish dialog's run, while it goes

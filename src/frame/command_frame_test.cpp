@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -51,9 +52,14 @@ class FakeView : public FormView {
   void ShowStatus(std::u16string_view text) override {
     status = text;
     statuses_shown.push_back(Utf8(text));
+    calls.push_back("status " + Utf8(text));
     if (text == kStatusIdle) run_ended = SteadyClock::now();
   }
   void SetProbeCode(std::u16string_view text) override { probe_code = text; }
+  void ShowRunProgress(int done, int total) override {
+    calls.push_back("progress " + std::to_string(done) + "/" + std::to_string(total));
+  }
+  void EndRunProgress() override { calls.push_back("end progress"); }
   void ProcessPendingEvents() override {
     ++start_yields;
     handled.push_back(SteadyClock::now());
@@ -74,7 +80,10 @@ class FakeView : public FormView {
     chooser_starts.push_back(start);
     return chosen_folder;
   }
-  void ShowError(std::u16string_view message) override { errors.push_back(Utf8(message)); }
+  void ShowError(std::u16string_view message) override {
+    errors.push_back(Utf8(message));
+    calls.push_back("error");
+  }
   void OpenPublishDialog(CommandFrame&, const std::u16string& root_folder) override {
     publish_dialogs.push_back(root_folder);
   }
@@ -94,6 +103,8 @@ class FakeView : public FormView {
   std::u16string status{kStatusIdle};
   std::u16string probe_code;
   std::vector<std::string> statuses_shown;
+  // The statuses, the run's progress, its end and the errors, in the order they were shown.
+  std::vector<std::string> calls;
   std::vector<std::string> errors;
   std::optional<std::u16string> chosen_folder;  // nothing: the chooser is cancelled
   std::vector<std::u16string> chooser_starts;
@@ -440,6 +451,90 @@ TEST_F(CommandFrameTest, FailedCommandShowsTheErrorOnceAndReturnsToIdle) {
     (frame_.*c.click)();
     EXPECT_TRUE(view_.errors.empty());
   }
+}
+
+// The calls of `calls` with each stretch of progress calls cut to its first and its last; the
+// progress calls between them must go forward through the `total` film pages.
+std::vector<std::string> OutlineOfProgress(const std::vector<std::string>& calls, int total) {
+  std::vector<std::string> outline;
+  int done_before = -1;
+  for (size_t k = 0; k < calls.size(); ++k) {
+    int done = 0;
+    int of = 0;
+    if (std::sscanf(calls[k].c_str(), "progress %d/%d", &done, &of) != 2) {
+      outline.push_back(calls[k]);
+      done_before = -1;
+      continue;
+    }
+    if (done_before >= 0) {
+      EXPECT_GT(done, done_before) << calls[k];
+      EXPECT_EQ(of, total) << calls[k];
+    }
+    done_before = done;
+    const bool first = k == 0 || !calls[k - 1].starts_with("progress ");
+    const bool last = k + 1 == calls.size() || !calls[k + 1].starts_with("progress ");
+    if (first || last) outline.push_back(calls[k]);
+  }
+  return outline;
+}
+
+// The window is told the film pages read from the start of a run, which knows none yet, to its
+// end however it ends, and the end comes before the run's error.
+TEST_F(CommandFrameTest, RunShowsItsProgressFromItsStartToItsEnd) {
+  struct Case {
+    const char* name;
+    void (CommandFrame::*click)();
+    int films;   // in the site; -1: a site without its files folder
+    Fault hold;  // where the window is closed during the run (kNone: it is not)
+    const char* hold_path;
+    std::vector<std::string> outline;  // of the calls, as OutlineOfProgress makes it
+  };
+  const std::vector<std::string> done_of_2 = {"status Wait...", "progress 0/0", "progress 2/2",
+                                              "end progress", "status Redy"};
+  const Case cases[] = {
+      {"make indexes", &CommandFrame::MakeIndexesClicked, 2, Fault::kNone, "", done_of_2},
+      {"make search file", &CommandFrame::MakeSearchFileClicked, 2, Fault::kNone, "", done_of_2},
+      {"many pages",
+       &CommandFrame::MakeIndexesClicked,
+       600,
+       Fault::kNone,
+       "",
+       {"status Wait...", "progress 0/0", "progress 600/600", "end progress", "status Redy"}},
+      {"no film pages",
+       &CommandFrame::MakeIndexesClicked,
+       -1,
+       Fault::kNone,
+       "",
+       {"status Wait...", "progress 0/0", "end progress", "error", "status Redy"}},
+      {"stopped after the film pages", &CommandFrame::MakeIndexesClicked, 2, Fault::kCreate,
+       "0_18_s.html", done_of_2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder site;
+    if (c.films == 2) {
+      MakeSite(site, {kSolaris, kStalker});
+    } else if (c.films > 0) {
+      MakeCatalogue(site, c.films);
+    } else {
+      site.MakeFolder("indexes");
+    }
+    view_.root_text = site.root();
+    view_.calls.clear();
+    if (c.hold != Fault::kNone) AtHold(c.hold, Utf16(c.hold_path), [&] { frame_.FormClose(); });
+    (frame_.*c.click)();
+    EXPECT_EQ(OutlineOfProgress(view_.calls, c.films), c.outline);
+  }
+}
+
+// A run stopped at its start shows no progress at all, and so ends none.
+TEST_F(CommandFrameTest, RunStoppedAtItsStartShowsNoProgress) {
+  TempFolder site;
+  MakeSite(site, {kSolaris});
+  view_.root_text = site.root();
+  view_.at_start = [&] { frame_.FormClose(); };
+  frame_.MakeIndexesClicked();
+  EXPECT_EQ(view_.calls, (std::vector<std::string>{"status Wait...", "status Redy"}));
 }
 
 // Where the run is when the window is closed or the session ends: at the yield at the start,

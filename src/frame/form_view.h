@@ -23,6 +23,14 @@ class FormView {
   // Sets the caption of the status label Label5 and repaints it at once.
   virtual void ShowStatus(std::u16string_view text) = 0;
 
+  // How far the command that runs is: `done` of its `total` film pages read, or (0, 0) before
+  // it has counted them. Comes at the start of every command and then as its pages are read;
+  // the window may show it outside its form (a taskbar button), never in the form's controls.
+  virtual void ShowRunProgress(int done, int total) = 0;
+  // The command has ended, however it ended (done, failed or stopped): no progress is shown.
+  // Comes before its error, if any, is shown.
+  virtual void EndRunProgress() = 0;
+
   // Sets the caption of the probe label Label3.
   virtual void SetProbeCode(std::u16string_view text) = 0;
 

@@ -117,6 +117,8 @@ class FakeForm : public FormView {
   void SetRootFolderText(std::u16string_view text) override { root_text = text; }
   void ShowStatus(std::u16string_view text) override { statuses.push_back(Utf8(text)); }
   void SetProbeCode(std::u16string_view) override {}
+  void ShowRunProgress(int, int) override {}
+  void EndRunProgress() override {}
   void ProcessPendingEvents() override {}
   void WaitForEvents(std::chrono::milliseconds most) override {
     std::this_thread::sleep_for(std::min(most, std::chrono::milliseconds(1)));

@@ -1,7 +1,9 @@
-// Clock: today's date for the home page. When SOURCE_DATE_EPOCH is set (decimal seconds since
-// 1970, UTC), it stands in for the system clock and is read in UTC, so runs can be reproduced.
+// Clock: today's date for the home page, and the steady time that measures how long a run has
+// lasted. When SOURCE_DATE_EPOCH is set (decimal seconds since 1970, UTC), it stands in for the
+// system clock's date and is read in UTC, so runs can be reproduced.
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 namespace orvandex {
@@ -16,6 +18,9 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual CalendarDate Today() = 0;
+  // The system's steady clock, which is never set back: only the time between two readings
+  // means anything. Safe to call from any thread.
+  virtual std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
 
   // The system clock in local time, or SOURCE_DATE_EPOCH in UTC when it is set.
   static Clock& Default();

@@ -42,6 +42,10 @@ class Form1 : public QWidget, public FormView {
   void SetRootFolderText(std::u16string_view text) override;
   void ShowStatus(std::u16string_view text) override;
   void SetProbeCode(std::u16string_view text) override;
+  // The form shows no progress of a run: its status label says "Wait..." until the run ends,
+  // and the window has nothing outside the form that shows one on every desktop.
+  void ShowRunProgress(int, int) override {}
+  void EndRunProgress() override {}
   void ProcessPendingEvents() override;
   void WaitForEvents(std::chrono::milliseconds most) override;
   void WakeUp() override;

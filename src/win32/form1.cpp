@@ -361,6 +361,12 @@ void Form1::SetProbeCode(std::u16string_view text) {
   SetWindowTextW(Control(ControlId::kLabel3), Wide(text).c_str());
 }
 
+void Form1::ShowRunProgress(int done, int total) {
+  taskbar_->Show(static_cast<uint64_t>(done), static_cast<uint64_t>(total));
+}
+
+void Form1::EndRunProgress() { taskbar_->End(); }
+
 void Form1::ProcessPendingEvents() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

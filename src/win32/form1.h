@@ -34,7 +34,7 @@ class Form1 : public FormView {
   HWND Control(ControlId id) const { return controls_[static_cast<size_t>(id)]; }
   const CommandFrame& frame() const { return *frame_; }
   // The Publish dialog while it is open (or closed, until the window has deleted it), else
-  // nullptr; the taskbar button's progress.
+  // nullptr; the taskbar button's progress, of a command's run or of a publish.
   PublishDialog* publish_dialog() const { return publish_.get(); }
   const TaskbarProgress& taskbar() const { return *taskbar_; }
 
@@ -46,6 +46,10 @@ class Form1 : public FormView {
   void SetRootFolderText(std::u16string_view text) override;
   void ShowStatus(std::u16string_view text) override;
   void SetProbeCode(std::u16string_view text) override;
+  // On the window's taskbar button: waiting until the film pages are counted, then how many
+  // are read; nothing once the run has ended.
+  void ShowRunProgress(int done, int total) override;
+  void EndRunProgress() override;
   void ProcessPendingEvents() override;
   void WaitForEvents(std::chrono::milliseconds most) override;
   void WakeUp() override;

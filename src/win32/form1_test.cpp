@@ -239,6 +239,52 @@ TEST_F(Form1Win32Test, SystemMenuHasMoveCloseAndTheCommandsOfTheMenu) {
   }
 }
 
+// True iff `taskbar` shows `wanted` now or does so before a held run gives up: the window
+// thread sets it while it handles its events, and the test looks from a thread of its own.
+bool TaskbarComesTo(const TaskbarProgress& taskbar, const TaskbarProgress::State& wanted) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + test_support::HeldFileSystem::kLongestHold / 2;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const TaskbarProgress::State now = taskbar.state();
+    if (now.flag == wanted.flag && now.done == wanted.done && now.total == wanted.total) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// A Make Indexes run on the taskbar button: waiting until its film pages are counted, then the
+// pages read, and no progress once it has ended.
+TEST_F(Form1Win32Test, TaskbarButtonShowsTheRunOfMakeIndexes) {
+  using Fault = test_support::HeldFileSystem::Fault;
+  struct Case {
+    Fault kind;
+    const char16_t* path_part;
+    TaskbarProgress::State while_held;
+    const char* stage;
+  };
+  const Case cases[] = {
+      {Fault::kRead, u"solaris.html", {TBPF_INDETERMINATE, 0, 0}, "reading the film page"},
+      {Fault::kCreate, u"0_18_s.html", {TBPF_NORMAL, 1, 1}, "writing the letter pages"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    test_support::TempFolder site;
+    test_support::MakeSite(site, {test_support::window_contract::kSolaris});
+    driver_.SetText(ControlId::kText1, site.root());
+    EXPECT_EQ(form_.taskbar().state().flag, TBPF_NOPROGRESS);
+    bool shown = false;
+    EXPECT_TRUE(driver_.ClickAndActWhileHeld(ControlId::kCommand2, c.kind, c.path_part, [&] {
+      shown = TaskbarComesTo(form_.taskbar(), c.while_held);
+    }));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(form_.taskbar().state().flag, TBPF_NOPROGRESS);
+    EXPECT_TRUE(driver_.Errors().empty());
+    EXPECT_TRUE(site.Exists("index.html"));
+  }
+}
+
 // The Publish dialog of a site, opened from the context menu.
 class Form1PublishDialogTest : public ::testing::Test {
  protected:

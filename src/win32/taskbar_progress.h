@@ -1,6 +1,6 @@
-// TaskbarProgress: the progress that the taskbar button of the window shows while a publish
-// runs (the shell's ITaskbarList3). Made once the window exists; without a shell (or COM) it
-// shows nothing and every call is harmless. It lives as long as the window.
+// TaskbarProgress: the progress that the taskbar button of the window shows while a command or
+// a publish runs (the shell's ITaskbarList3). Made once the window exists; without a shell (or COM)
+// it shows nothing and every call is harmless. It lives as long as the window.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +25,9 @@ class TaskbarProgress {
   TaskbarProgress(const TaskbarProgress&) = delete;
   TaskbarProgress& operator=(const TaskbarProgress&) = delete;
 
-  // A run has begun and has no measure yet (connecting, planning).
+  // A run has begun and has no measure yet (connecting, planning, listing the film pages).
   void ShowWaiting();
-  // `done` of `total` (bytes); a total of 0 shows the waiting state.
+  // `done` of `total` (bytes sent, film pages read); a total of 0 shows the waiting state.
   void Show(uint64_t done, uint64_t total);
   // The run has ended: the button shows no progress.
   void End();
