@@ -24,6 +24,7 @@
 #include "store/content_hash.h"
 #include "store/site_digest.h"
 #include "store/temp_file_name.h"
+#include "test_support/chosen_stamp_files.h"
 #include "test_support/faulty_file_system.h"
 #include "test_support/file_times.h"
 #include "test_support/film_page.h"
@@ -35,6 +36,7 @@ namespace orvandex {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::ChosenStampFiles;
 using test_support::FaultyFileSystem;
 using test_support::TempFolder;
 
@@ -58,27 +60,6 @@ std::string FilmBytes(int k, char16_t variant = u'а') {
        test_support::SecondTitleLine(u"Film " + number), test_support::QualityLine(quality),
        test_support::DirectorLine(kDirectors[k % 5]), test_support::GenreLine(kGenres[k % 4])});
 }
-
-// The platform's file system with the stamps of a volume of the test's choosing: its traits,
-// and the moment a digest is taken (the time its temporary file shows), so that a tick of any
-// resolution can be played out.
-class ChosenStampFiles : public FaultyFileSystem {
- public:
-  using FaultyFileSystem::FaultyFileSystem;
-  std::optional<VolumeTraits> traits;
-  std::optional<int64_t> taken_ns;
-
-  VolumeTraits TraitsOfVolume(const std::u16string& folder) noexcept override {
-    return traits ? *traits : FaultyFileSystem::TraitsOfVolume(folder);
-  }
-  FileStamp StampOf(const std::u16string& path) override {
-    FileStamp stamp = FaultyFileSystem::StampOf(path);
-    const size_t slash = path.find_last_of(u"/\\");
-    const std::u16string_view name = std::u16string_view(path).substr(slash + 1);
-    if (taken_ns && name.starts_with(u".orvandex")) stamp.modified_ns = *taken_ns;
-    return stamp;
-  }
-};
 
 enum class Command { kIndexes, kSearch };
 
