@@ -98,7 +98,7 @@ for status in 0 1 2 3 129 130 143; do
 done
 for variable in SOURCE_DATE_EPOCH LC_ALL LC_COLLATE LANG; do in_page "$variable"; done
 for file in ROOT/index.html ROOT/indexes/ ROOT/search.txt ROOT/.orvandex.lock \
-  ROOT/.orvandex.placing ROOT/.orvandex-; do
+  ROOT/.orvandex.placing ROOT/.orvandex.state ROOT/.orvandex-; do
   in_page "$file"
 done
 

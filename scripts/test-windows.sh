@@ -83,8 +83,9 @@ for command in make-indexes make-search-file check; do
     exit 1
   fi
 done
-diff -r "$scratch/default" "$scratch/windows"
-echo "identical: $(find "$scratch/windows" -type f | wc -l) files"
+# The site's digest is no output: it holds each system's own stamps, ids and paths.
+diff -r --exclude=.orvandex.state "$scratch/default" "$scratch/windows"
+echo "identical: $(find "$scratch/windows" -type f ! -name .orvandex.state | wc -l) files"
 
 echo "== the Windows package"
 # With the times of the commit, as every package (the time above was for the pages).
