@@ -419,15 +419,6 @@ void ReadAndCheckPages(const std::u16string& root_folder, FilmTable& films, cons
                           });
 }
 
-// The stamp of the site's digest file, or nothing when there is none.
-std::optional<FileStamp> DigestFileStamp(const std::u16string& root_folder, FileSystem& files) {
-  try {
-    return files.StampOf(root_folder + std::u16string(kSiteDigestName));
-  } catch (const Error&) {
-    return std::nullopt;
-  }
-}
-
 // Whether saving the check's digest with `outcome` would keep the one read as it is: every page
 // came from it unopened, the pages are its own in its order, and it holds that outcome already.
 bool DigestStaysAsItIs(const PageRecall& recall, const FilmTable& films,
@@ -463,7 +454,7 @@ void SaveCheckDigest(const std::u16string& root_folder, const Env& env, const Fi
   outcome.inputs_hash = kCheckInputsHash;
   outcome.summary = CheckOutcomeOf(report.findings, films);
   if (DigestStaysAsItIs(recall, films, outcome)) return;
-  if (DigestFileStamp(root_folder, env.files) != digest_read) return;
+  if (SiteDigestFileStamp(root_folder, env.files) != digest_read) return;
   recall.Save([] { return std::vector<DigestWrittenPage>(); }, true,
               [](const std::u16string&) { return true; }, outcome);
 }
@@ -521,7 +512,7 @@ CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const
   CheckPlacingRecord(root_folder, env, report);
 
   // The digest file is looked at before it is read.
-  const std::optional<FileStamp> digest_read = DigestFileStamp(root_folder, env.files);
+  const std::optional<FileStamp> digest_read = SiteDigestFileStamp(root_folder, env.files);
   // Every entry of the film folder, for those that are no film page, is listed while the
   // recall lists the film pages with their stamps and reads the digest.
   std::optional<PageRecall> recall;

@@ -5,6 +5,7 @@
 
 #include "platform/error.h"
 #include "publish/percent_encoding.h"
+#include "store/sha256.h"
 
 namespace orvandex {
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr std::string_view kFirstLine = "orvandex published 1";
 constexpr std::string_view kNotAManifest = " is not a manifest this program reads: ";
-constexpr size_t kHashDigits = 64;
 
 // True iff `path` is one that a publish sends: parts between single "/", none empty, "." or
 // "..", none of the program's own. A manifest is input from the host: a line that named
@@ -76,11 +76,7 @@ class ManifestReader {
   std::string ReadLine(std::string_view line) {
     const size_t hash_end = line.find(' ');
     const std::string_view hash = line.substr(0, hash_end);
-    if (hash.size() != kHashDigits || !std::all_of(hash.begin(), hash.end(), [](char c) {
-          return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-        })) {
-      LineFails("no SHA-256 of 64 lower-case hexadecimal digits");
-    }
+    if (!DigestOfHex(hash)) LineFails("no SHA-256 of 64 lower-case hexadecimal digits");
     if (hash_end == std::string_view::npos) LineFails("no size");
     const size_t size_end = line.find(' ', hash_end + 1);
     file_.sha256 = std::string(hash);

@@ -2,43 +2,11 @@
 
 #include "catalog/digest_header.h"
 #include "catalog/folder_scan.h"
-#include "platform/error.h"
 #include "publish/local_site.h"
 
 namespace orvandex {
 
 namespace {
-
-std::u16string DigestPathOf(const std::u16string& root_folder) {
-  return root_folder + std::u16string(kSiteDigestName);
-}
-
-// The stamp of the digest's file; none when there is no file (or none to stamp).
-std::optional<FileStamp> StampOfDigest(const std::u16string& root_folder, FileSystem& files) {
-  try {
-    return files.StampOf(DigestPathOf(root_folder));
-  } catch (const Error&) {
-    return std::nullopt;
-  }
-}
-
-// The 32 bytes that the 64 hexadecimal digits `hex` stand for; none for any other text.
-std::optional<Sha256::Digest> DigestOfHex(std::string_view hex) {
-  Sha256::Digest digest{};
-  if (hex.size() != 2 * digest.size()) return std::nullopt;
-  const auto value = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
-  for (size_t k = 0; k < digest.size(); ++k) {
-    const int high = value(hex[2 * k]);
-    const int low = value(hex[2 * k + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    digest[k] = static_cast<uint8_t>(high << 4 | low);
-  }
-  return digest;
-}
 
 // The published section of `site`: each file read with a stamp that still gives the size read
 // (a file that changed between its stamp and its reading is left out), by the moment its
@@ -64,7 +32,7 @@ PublishedHashes::PublishedHashes(const std::u16string& root_folder, const Env& e
     root_folder_ = root_folder;
     header_ = SiteDigestHeader(root_folder, env, env.files.TraitsOfVolume(FilmFolder(root_folder)));
     // Stamped before it is read: a digest written after that has another stamp.
-    file_stamp_ = StampOfDigest(root_folder, files_);
+    file_stamp_ = SiteDigestFileStamp(root_folder, files_);
     if (file_stamp_) bytes_ = ReadSiteDigestBytes(root_folder, header_, files_);
     if (bytes_) glance_ = GlanceAtSiteDigest(*bytes_, header_);
     if (!glance_) return;
@@ -94,7 +62,7 @@ void PublishedHashes::Save(const LocalSite& site) noexcept {
   try {
     if (root_folder_.empty() || !site.listed_ns) return;
     // Only over the digest that was read: a writing run's newer digest stays as it is.
-    if (StampOfDigest(root_folder_, files_) != file_stamp_) return;
+    if (SiteDigestFileStamp(root_folder_, files_) != file_stamp_) return;
     const DigestPublished published = PublishedOf(site);
     if (bytes_ && glance_) {
       PlaceSiteDigestBytes(root_folder_, WithPublished(*bytes_, *glance_, published), files_);

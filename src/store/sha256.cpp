@@ -131,6 +131,23 @@ std::string HexOf(const Sha256::Digest& digest) {
   return hex;
 }
 
+std::optional<Sha256::Digest> DigestOfHex(std::string_view hex) {
+  Sha256::Digest digest{};
+  if (hex.size() != 2 * digest.size()) return std::nullopt;
+  const auto value = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  for (size_t k = 0; k < digest.size(); ++k) {
+    const int high = value(hex[2 * k]);
+    const int low = value(hex[2 * k + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    digest[k] = static_cast<uint8_t>(high << 4 | low);
+  }
+  return digest;
+}
+
 std::string SshFingerprintOf(const Sha256::Digest& digest) {
   // SSH clients write the base64 of the hash without the "=" that pads it.
   std::string text =

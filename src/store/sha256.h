@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,8 @@ Sha256::Digest Sha256Of(std::string_view bytes);
 
 // The 64 lower-case hexadecimal digits of a digest.
 std::string HexOf(const Sha256::Digest& digest);
+// The digest that HexOf wrote as `hex`; none for any other text (another length, upper case).
+std::optional<Sha256::Digest> DigestOfHex(std::string_view hex);
 
 // "SHA256:" and the digest in base64 without padding, as SSH clients name a host key.
 std::string SshFingerprintOf(const Sha256::Digest& digest);

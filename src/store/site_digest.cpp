@@ -474,6 +474,15 @@ void PlaceSiteDigestBytes(const std::u16string& root_folder, std::string_view by
   }
 }
 
+std::optional<FileStamp> SiteDigestFileStamp(const std::u16string& root_folder,
+                                             FileSystem& files) noexcept {
+  try {
+    return files.StampOf(DigestPath(root_folder));
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 void RemoveSiteDigest(const std::u16string& root_folder, FileSystem& files) noexcept {
   try {
     files.Remove(DigestPath(root_folder));

@@ -183,6 +183,12 @@ bool SameFilmPages(const DigestGlance& glance, int count,
                    const std::function<const std::u16string&(int)>& name_of,
                    const std::vector<FileStamp>& stamps, const VolumeTraits& traits);
 
+// The stamp of the site's digest file, by which a reader that saves a digest without the site's
+// lock tells that no run replaced the one it read; none when there is no file (or none to
+// stamp). Never throws.
+std::optional<FileStamp> SiteDigestFileStamp(const std::u16string& root_folder,
+                                             FileSystem& files) noexcept;
+
 // Removes the site's digest; none there is no failure. Never throws.
 void RemoveSiteDigest(const std::u16string& root_folder, FileSystem& files) noexcept;
 
