@@ -1,12 +1,15 @@
 #include "catalog/page_recall.h"
 
+#include <array>
 #include <unordered_map>
 
 #include "catalog/digest_header.h"
 #include "catalog/folder_scan.h"
 #include "platform/error.h"
 #include "platform/parallel.h"
+#include "platform/row_order_pool.h"
 #include "platform/run_threads.h"
+#include "store/content_hash.h"
 #include "store/digest_stamp.h"
 
 namespace orvandex {
@@ -49,26 +52,131 @@ void PageRecall::TakeApart() {
 
 bool PageRecall::UnchangedOutcome(uint64_t inputs_hash,
                                   const std::function<bool(const std::u16string&)>& ours,
-                                  const std::function<bool(std::string_view summary)>& take) {
-  if (glance_) {
-    const DigestOutcome& outcome = glance_->outcomes[static_cast<size_t>(section_)];
-    const auto name_of = [&](int i) -> const std::u16string& { return films_.row(i).file_name; };
-    if (!outcome.summary.empty() && outcome.inputs_hash == inputs_hash &&
-        SameFilmPages(*glance_, films_.count(), name_of, stamps_, traits_) &&
-        WrittenPagesUnchanged(outcome.written_count, ours) && take(outcome.summary)) {
+                                  const std::function<bool(std::string_view summary)>& take,
+                                  const YieldFn& yield) {
+  if (!glance_) {
+    TakeApart();
+    return false;
+  }
+  // A copy: the glance goes once the digest is taken apart.
+  const DigestOutcome outcome = glance_->outcomes[static_cast<size_t>(section_)];
+  if (outcome.summary.empty() || outcome.inputs_hash != inputs_hash) {
+    TakeApart();
+    return false;
+  }
+  const auto name_of = [&](int i) -> const std::u16string& { return films_.row(i).file_name; };
+  if (SameFilmPages(*glance_, films_.count(), name_of, stamps_, traits_)) {
+    if (WrittenPagesUnchanged(glance_->written, outcome.written_count, ours) &&
+        take(outcome.summary)) {
       return true;
     }
+    TakeApart();
+    return false;
   }
+  // Some page's stamp changed: its bytes may still be the remembered ones. They are compared
+  // first, since a page edited is found there at once, and the written pages after.
   TakeApart();
-  return false;
+  return same_pages_ && SameBytesAsRemembered(yield) &&
+         WrittenPagesUnchanged(old_->written, outcome.written_count, ours) && take(outcome.summary);
 }
 
-// True iff the glance's written pages of `ours` are `count` pages, each in place unchanged by
-// its stamp (the digest keeps no racy one); the pages are stamped over the cores.
+void PageRecall::SaveKeptOutcome(const std::function<bool(const std::u16string&)>& ours) noexcept {
+  if (!old_ || read_count_.load() == 0) return;
+  const DigestOutcome outcome = old_->outcomes[static_cast<size_t>(section_)];
+  Save(
+      [&] {
+        std::vector<DigestWrittenPage> written;
+        for (const DigestWrittenPage& page : old_->written) {
+          if (ours(page.target)) written.push_back(page);
+        }
+        return written;
+      },
+      true, [&](const std::u16string& target) { return !ours(target); }, outcome);
+}
+
+namespace {
+
+// True iff the page at `path` holds `size` bytes with `hash`; a page that cannot be read is not.
+// Yields inside the page as the reading pass does.
+bool HoldsBytes(FileSystem& files, const std::u16string& path, uint64_t size, const PageHash& hash,
+                const YieldFn& yield, int row, int count) {
+  std::unique_ptr<ReadableFile> page;
+  try {
+    page = files.OpenForReading(path);
+  } catch (const Error&) {
+    return false;  // gone or held: the run reads it, and says why when it cannot
+  }
+  PageHasher hasher;
+  std::array<char, 64 * 1024> piece;
+  uint64_t read = 0;
+  uint64_t since_yield = 0;
+  try {
+    // One byte past the remembered size tells a page that grew since it was listed.
+    while (read <= size) {
+      if (since_yield >= kBytesBetweenYields) {
+        since_yield = 0;
+        YieldOrStop(yield, {YieldPoint::Stage::kInsidePage, row, count});
+      }
+      const size_t got = page->Read(piece.data(), piece.size());
+      if (got == 0) break;
+      hasher.Update(std::string_view(piece.data(), got));
+      read += got;
+      since_yield += got;
+    }
+  } catch (const Error&) {
+    return false;
+  }
+  return read == size && hasher.Digest() == hash;
+}
+
+}  // namespace
+
+bool PageRecall::SameBytesAsRemembered(const YieldFn& yield) {
+  const int count = films_.count();
+  std::vector<int> changed;
+  for (int i = 1; i <= count; ++i) {
+    if (UnchangedByStamp(i) != nullptr) {
+      source_[i] = Source::kRemembered;
+      continue;
+    }
+    // A page of another size holds other bytes: nothing is read.
+    if (old_->films[static_cast<size_t>(i - 1)].stamp.size != stamps_[i].size) return false;
+    changed.push_back(i);
+  }
+  if (changed.empty()) return true;
+  TakeStamp();
+  const std::u16string film_folder = FilmFolder(root_folder_);
+  std::atomic<bool> same{true};
+  RunInRowOrder(
+      ThreadsOfRun(), static_cast<int>(changed.size()),
+      [&](int k) {
+        if (!same.load(std::memory_order_relaxed)) return;
+        const int i = changed[static_cast<size_t>(k - 1)];
+        const DigestFilmPage& remembered = old_->films[static_cast<size_t>(i - 1)];
+        if (HoldsBytes(files_, film_folder + films_.row(i).file_name, remembered.stamp.size,
+                       remembered.hash, yield, i, count)) {
+          source_[i] = Source::kSameBytes;
+          read_count_.fetch_add(1);
+        } else {
+          same.store(false);
+        }
+      },
+      [&](int k) {
+        if (same.load()) {
+          YieldOrStop(yield,
+                      {YieldPoint::Stage::kFilmPage, changed[static_cast<size_t>(k - 1)], count});
+        }
+      });
+  return same.load();
+}
+
+// True iff the written pages of `ours` are `count` pages, each in place unchanged by its stamp
+// (the digest keeps no racy one); the pages are stamped over the cores.
 bool PageRecall::WrittenPagesUnchanged(
-    uint32_t count, const std::function<bool(const std::u16string&)>& ours) const {
+    const std::vector<DigestWrittenPage>& written, uint32_t count,
+    const std::function<bool(const std::u16string&)>& ours) const {
   std::vector<const DigestWrittenPage*> pages;
-  for (const DigestWrittenPage& page : glance_->written) {
+  for (const DigestWrittenPage& page : written) {
     if (ours(page.target)) pages.push_back(&page);
   }
   if (pages.size() != count) return false;
@@ -133,12 +241,19 @@ const DigestFilmPage* PageRecall::Remembered(int i) const {
   return remembered_[i] < 0 ? nullptr : &old_->films[static_cast<size_t>(remembered_[i])];
 }
 
-const std::string* PageRecall::UnchangedSection(int i) const {
+const DigestFilmPage* PageRecall::UnchangedByStamp(int i) const {
   const DigestFilmPage* page = Remembered(i);
   if (page == nullptr || !SameStamp(stamps_[i], page->stamp, traits_) ||
       IsRacy(page->stamp.modified_ns, old_->taken_ns, traits_)) {
     return nullptr;
   }
+  return page;
+}
+
+const std::string* PageRecall::UnchangedSection(int i) const {
+  const DigestFilmPage* page =
+      source_[i] == Source::kSameBytes ? Remembered(i) : UnchangedByStamp(i);
+  if (page == nullptr) return nullptr;
   const std::string& section = page->sections[static_cast<size_t>(section_)];
   return section.empty() ? nullptr : &section;
 }
@@ -147,19 +262,23 @@ void PageRecall::TakeStamp() {
   std::call_once(stamp_taken_, [&] { taken_ns_ = TakeDigestStamp(root_folder_, files_); });
 }
 
-void PageRecall::KeepRemembered(int i) { source_[i] = Source::kRemembered; }
+void PageRecall::KeepRemembered(int i) {
+  // A page found the same by its bytes stays so: it was read, and counted.
+  if (source_[i] != Source::kSameBytes) source_[i] = Source::kRemembered;
+}
 
 void PageRecall::KeepRead(int i, const PageHash& hash, std::string section) {
+  // A page found the same by its bytes whose section could not be used was counted then.
+  if (source_[i] != Source::kSameBytes) read_count_.fetch_add(1);
   source_[i] = Source::kRead;
   hashes_[i] = hash;
   sections_[i] = std::move(section);
-  read_count_.fetch_add(1);
 }
 
 bool PageRecall::SameContents() const {
   if (!old_ || !same_pages_) return false;
   for (int i = 1; i <= films_.count(); ++i) {
-    if (source_[i] == Source::kRemembered) continue;
+    if (source_[i] == Source::kRemembered || source_[i] == Source::kSameBytes) continue;
     if (source_[i] != Source::kRead || old_->films[static_cast<size_t>(i - 1)].hash != hashes_[i]) {
       return false;
     }
@@ -198,7 +317,7 @@ DigestFilmView PageRecall::EntryOf(int i) const {
   DigestFilmView page;
   page.name = films_.row(i).file_name;
   page.stamp = stamps_[i];
-  if (source_[i] == Source::kRemembered) {
+  if (source_[i] == Source::kRemembered || source_[i] == Source::kSameBytes) {
     page.hash = remembered->hash;
     for (size_t k = 0; k < kDigestSectionCount; ++k) page.sections[k] = remembered->sections[k];
     return page;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "catalog/film_table.h"
+#include "catalog/yield.h"
 #include "platform/env.h"
 #include "store/site_digest.h"
 
@@ -47,13 +48,21 @@ class PageRecall {
   // With kOutcomeFirst, called once, before any other call but stamp(): true iff the outputs
   // of the command stand as its last run left them, and take(summary) took that run's summary
   // (DigestOutcome::summary; false from it: a damaged one). They stand when the film pages are
-  // the digest's (the same names in the same order, each unchanged by its stamp and not racy),
-  // every written page for which `ours` is true is there unchanged by its stamp,
-  // as many as that run wrote, and `inputs_hash` is that run's. When false, the whole digest is
-  // taken apart, as kWhole does at once, and the run goes on as any other.
+  // the digest's (the same names in the same order, each unchanged by its stamp and not racy,
+  // or else read and found to have its remembered size and hash), every written page for which
+  // `ours` is true is there unchanged by its stamp, as many as that run wrote, and
+  // `inputs_hash` is that run's. The pages are read (an export rewrote them with their own
+  // bytes) only when no page's size changed, and the reading stops at the first page whose
+  // bytes differ; it yields as the reading pass does, and each page it found the same counts
+  // as read and is not opened again. When false, the whole digest is taken apart, as kWhole
+  // does at once, and the run goes on as any other.
   bool UnchangedOutcome(uint64_t inputs_hash,
                         const std::function<bool(const std::u16string&)>& ours,
-                        const std::function<bool(std::string_view summary)>& take);
+                        const std::function<bool(std::string_view summary)>& take,
+                        const YieldFn& yield);
+  // After UnchangedOutcome gave true: saves the digest with the new stamps of the pages that it
+  // read, every outcome and written page kept, as Save does; nothing when it read none.
+  void SaveKeptOutcome(const std::function<bool(const std::u16string&)>& ours) noexcept;
 
   // The command's remembered section of row i's page when every field of its stamp that the
   // volume lets count equals the remembered one and the page is not racy (modified within a
@@ -104,11 +113,18 @@ class PageRecall {
             const DigestOutcome& outcome) noexcept;
 
  private:
-  enum class Source : unsigned char { kNone, kRemembered, kRead };
+  // How row i's entry of the new digest is made: from its remembered entry (its page unopened,
+  // or read and found the same as remembered), or from its reading.
+  enum class Source : unsigned char { kNone, kRemembered, kSameBytes, kRead };
   void TakeApart();
   void MatchRemembered();
-  bool WrittenPagesUnchanged(uint32_t count,
+  bool WrittenPagesUnchanged(const std::vector<DigestWrittenPage>& written, uint32_t count,
                              const std::function<bool(const std::u16string&)>& ours) const;
+  // Row i's remembered entry, when its stamp shows its page unchanged and not racy.
+  const DigestFilmPage* UnchangedByStamp(int i) const;
+  // True iff every row's page is unchanged by its stamp or reads as its remembered bytes; those
+  // read become kSameBytes. REQUIRES: the digest taken apart, with the rows its pages in order.
+  bool SameBytesAsRemembered(const YieldFn& yield);
   // True iff the rows are the digest's pages, in its order, each taken from the digest or read
   // with the remembered hash: the pages hold what the digest's entries say.
   bool SameContents() const;

@@ -161,6 +161,15 @@ void RewriteWithinTheTick(Fixture& f) {
   test_support::SetModifiedTime(f.Page(kRacyFilm), f.TimeOf(kRacyFilm));
 }
 
+// An export: every page written again with its own bytes, but for page `changed` (none when -1),
+// which gets others of the same size; each dated a second after its last time.
+void Export(Fixture& f, int changed) {
+  for (int k = 0; k < kFilms; ++k) {
+    f.site.Write("files/" + FilmName(k), FilmBytes(k, k == changed ? u'б' : u'а'));
+    test_support::SetModifiedTime(f.Page(k), f.TimeOf(k) + kSecond);
+  }
+}
+
 const CheckCase kCases[] = {
     {"Unchanged", [](Fixture&) {}, 0},
     {"TwelvePagesEdited", [](Fixture& f) { EditFilms(f, 12); }, 12},
@@ -184,6 +193,8 @@ const CheckCase kCases[] = {
      1,
      {},
      true},
+    {"Export", [](Fixture& f) { Export(f, -1); }, kFilms},
+    {"ExportWithOnePageChanged", [](Fixture& f) { Export(f, 7); }, kFilms},
     {"TouchOnly",
      [](Fixture& f) { test_support::SetModifiedTime(f.Page(4), f.TimeOf(4) + kSecond); }, 1},
     {"CorruptDigest",
@@ -300,6 +311,18 @@ TEST(CheckDigestRunsTest, KeepsWhatTheCommandsKeep) {
   EXPECT_EQ(checker.Check(f.site, f.files).read_count, 3);
   EXPECT_EQ(checker.MakeIndexesReads(f.site, f.files), 3);
   EXPECT_EQ(checker.Check(f.site, f.files).read_count, 0);
+}
+
+// After an export, the check finds every page the same by its bytes and keeps the pages' new
+// stamps: neither the next check nor make-indexes opens a page.
+TEST(CheckDigestRunsTest, ExportIsReadOnceAndItsStampsAreKept) {
+  Fixture f;
+  MakeCheckedSite(f, kCases[0]);
+  Export(f, -1);
+  Checker checker;
+  EXPECT_EQ(checker.Check(f.site, f.files).read_count, kFilms);
+  EXPECT_EQ(checker.Check(f.site, f.files).read_count, 0);
+  EXPECT_EQ(checker.MakeIndexesReads(f.site, f.files), 0);
 }
 
 // While a run holds the site's lock, the check uses the digest as it is and writes nothing, nor

@@ -443,18 +443,28 @@ bool DigestStaysAsItIs(const PageRecall& recall, const FilmTable& films,
 // digest replaces it, and that costs the next run reads but is never wrong, since each entry
 // holds only while its file keeps the stamp it had when it was read. The check writes no page:
 // it keeps every written page the digest remembers, each of which was settled (stamped more than
-// a tick before its digest was saved) when it went into a digest.
+// a tick before its digest was saved) when it went into a digest. `outcome_unchanged`: the last
+// check's findings of the pages stand, and it keeps them.
 void SaveCheckDigest(const std::u16string& root_folder, const Env& env, const FilmTable& films,
                      const std::optional<FileStamp>& digest_read, const CheckReport& report,
-                     PageRecall& recall) {
+                     PageRecall& recall, bool outcome_unchanged) {
   if (report.read_without_lock || report.placing_pending || !report.placing_refused.empty()) {
     return;
   }
   DigestOutcome outcome;
-  outcome.inputs_hash = kCheckInputsHash;
-  outcome.summary = CheckOutcomeOf(report.findings, films);
-  if (DigestStaysAsItIs(recall, films, outcome)) return;
+  if (outcome_unchanged) {
+    // Only the stamps of pages found the same by their bytes are new.
+    if (recall.read_count() == 0) return;
+  } else {
+    outcome.inputs_hash = kCheckInputsHash;
+    outcome.summary = CheckOutcomeOf(report.findings, films);
+    if (DigestStaysAsItIs(recall, films, outcome)) return;
+  }
   if (SiteDigestFileStamp(root_folder, env.files) != digest_read) return;
+  if (outcome_unchanged) {
+    recall.SaveKeptOutcome([](const std::u16string&) { return false; });
+    return;
+  }
   recall.Save([] { return std::vector<DigestWrittenPage>(); }, true,
               [](const std::u16string&) { return true; }, outcome);
 }
@@ -529,7 +539,8 @@ CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const
   // Every page unchanged by its stamp since the last check: its findings of the pages stand.
   const bool unchanged = recall->UnchangedOutcome(
       kCheckInputsHash, [](const std::u16string&) { return false; },
-      [&](std::string_view outcome) { return TakeCheckOutcome(outcome, films, findings); });
+      [&](std::string_view outcome) { return TakeCheckOutcome(outcome, films, findings); },
+      YieldFn());
   if (unchanged) {
     CheckLeftOut(listing, films, env.collator, findings);
     LookAtSiteLock(root_folder, env, report);
@@ -539,7 +550,8 @@ CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const
   }
   report.findings = findings.InOrder();
   report.pages_with_findings = findings.PagesWithFindings();
-  if (!unchanged) SaveCheckDigest(root_folder, env, films, digest_read, report, *recall);
+  if (unchanged) report.read_count = recall->read_count();
+  SaveCheckDigest(root_folder, env, films, digest_read, report, *recall, unchanged);
   return report;
 }
 

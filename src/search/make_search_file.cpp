@@ -88,10 +88,12 @@ SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& cat
   // The same film pages and the search file as the last run left it: it holds this run's line.
   const std::u16string search_file(kSearchFileName);
   const auto ours = [&](const std::u16string& target) { return target == search_file; };
-  if (recall.UnchangedOutcome(kInputsHash, ours, [&](std::string_view outcome) {
-        return TakeOutcome(outcome, summary);
-      })) {
+  if (recall.UnchangedOutcome(
+          kInputsHash, ours,
+          [&](std::string_view outcome) { return TakeOutcome(outcome, summary); }, yield)) {
     YieldOrStop(yield, {YieldPoint::Stage::kBeforePlacing, 0, 0});
+    summary.read_count = recall.read_count();
+    recall.SaveKeptOutcome(ours);
     return summary;
   }
 

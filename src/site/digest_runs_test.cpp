@@ -171,6 +171,15 @@ void RewriteWithinTheTick(Fixture& f) {
   test_support::SetModifiedTime(f.Page(kRacyFilm), f.TimeOf(kRacyFilm));
 }
 
+// An export: every page written again with its own bytes, but for page `changed` (none when -1),
+// which gets others of the same size; each dated a second after its last time.
+void Export(Fixture& f, int changed) {
+  for (int k = 0; k < kFilms; ++k) {
+    f.site.Write("files/" + FilmName(k), FilmBytes(k, k == changed ? u'б' : u'а'));
+    test_support::SetModifiedTime(f.Page(k), f.TimeOf(k) + kSecond);
+  }
+}
+
 const DigestCase kCases[] = {
     {"Unchanged", [](Fixture&) {}, 0},
     {"TwelvePagesEdited", [](Fixture& f) { EditFilms(f, 12); }, 12},
@@ -194,6 +203,8 @@ const DigestCase kCases[] = {
      1,
      {},
      true},
+    {"Export", [](Fixture& f) { Export(f, -1); }, kFilms},
+    {"ExportWithOnePageChanged", [](Fixture& f) { Export(f, 7); }, kFilms},
     {"TouchOnly",
      [](Fixture& f) { test_support::SetModifiedTime(f.Page(4), f.TimeOf(4) + kSecond); }, 1},
     {"CorruptDigest",
@@ -360,6 +371,24 @@ TEST_P(DigestFaultTest, RunSucceedsAndLeavesNoDigest) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, DigestFaultTest, ::testing::ValuesIn(kFaultCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// After an export, a run finds every page the same by its bytes, writes nothing and keeps the
+// pages' new stamps: neither its next run nor the other command opens a page.
+TEST(DigestRunsTest, ExportIsReadOnceAndItsStampsAreKept) {
+  for (const Command command : {Command::kIndexes, Command::kSearch}) {
+    Fixture f;
+    MakeDigestSite(f, kCases[0]);
+    Export(f, -1);
+    DigestSite site;
+    const Outcome exported = site.Run(command, f.site, f.files);
+    EXPECT_EQ(exported.read_count, kFilms);
+    EXPECT_EQ(exported.pages.new_files + exported.pages.replaced, 0);
+    EXPECT_EQ(exported.up_to_date, command == Command::kSearch);
+    EXPECT_EQ(site.Run(command, f.site, f.files).read_count, 0);
+    const Command other = command == Command::kIndexes ? Command::kSearch : Command::kIndexes;
+    EXPECT_EQ(site.Run(other, f.site, f.files).read_count, 0);
+  }
+}
 
 // An unchanged re-run neither opens a film page nor compares a written page by its bytes, and
 // leaves the digest as it was.

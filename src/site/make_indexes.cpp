@@ -125,12 +125,15 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
   IndexSummary summary;
   summary.film_count = films.count();
   summary.finished_pages = site.finished_pages;
-  if (recall.UnchangedOutcome(inputs_hash, ours, [&](std::string_view outcome) {
-        return TakeOutcome(outcome, summary, catalog.letters);
-      })) {
+  if (recall.UnchangedOutcome(
+          inputs_hash, ours,
+          [&](std::string_view outcome) { return TakeOutcome(outcome, summary, catalog.letters); },
+          yield)) {
     catalog.directors.Clear();
     catalog.genres.Clear();
     YieldOrStop(yield, {YieldPoint::Stage::kBeforePlacing, 0, 0});
+    summary.read_count = recall.read_count();
+    recall.SaveKeptOutcome(ours);
     return summary;
   }
 
