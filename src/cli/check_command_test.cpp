@@ -51,7 +51,7 @@ TEST_F(CheckCommandTest, TextReportHasOneFindingALineAndTheCounts) {
   EXPECT_EQ(o.out,
             "a.html: no-director: no director line: the film is on no director page\n"
             "b.html: no-genre: no genre line: the film is on no genre page\n"
-            "2 film pages, 2 findings, 2 film pages with findings.\n");
+            "2 film pages, 2 read, 2 findings, 2 film pages with findings.\n");
   EXPECT_EQ(o.err, "");
 }
 
@@ -71,6 +71,7 @@ TEST_F(CheckCommandTest, JsonReportParsesBackToTheSameFindings) {
        }},
       {"summary",
        {{"pages", 2},
+        {"read", 2},
         {"findings", 2},
         {"pages_with_findings", 2},
         {"read_without_lock", false},
@@ -96,7 +97,7 @@ TEST_F(CheckCommandTest, LeftoverTemporaryFilesAreOneFindingOfTheSite) {
             ".: leftover-temporary: " +
                 detail +
                 "\n"
-                "2 film pages, 3 findings, 2 film pages with findings.\n");
+                "2 film pages, 2 read, 3 findings, 2 film pages with findings.\n");
   const ProgramOutcome json = Run({"check", "site", "--format", "json"});
   ASSERT_EQ(json.status, 0) << json.err;
   const nlohmann::json report = nlohmann::json::parse(json.out);
@@ -166,7 +167,7 @@ TEST(CheckExampleTest, ReportsTheFindingsOfItsPages) {
             "19 on: the genre is taken as \"Фантастика\"\n"
             "solyaris_1972.html" +
                 similar + "stalker_1979.html" + similar + "zerkalo_1974.html" + similar +
-                "4 film pages, 5 findings, 4 film pages with findings.\n");
+                "4 film pages, 4 read, 5 findings, 4 film pages with findings.\n");
 }
 
 }  // namespace

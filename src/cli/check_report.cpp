@@ -131,6 +131,7 @@ std::string TextReport(const CheckReport& report) {
   for (const std::string& piece : pieces) text += piece;
   text +=
       Utf8(Counted(report.page_count, u"film page", u"film pages") + u", " +
+           Utf16(std::to_string(report.read_count)) + u" read, " +
            Counted(report.findings.size(), u"finding", u"findings") + u", " +
            Counted(report.pages_with_findings, u"film page", u"film pages") + u" with findings.");
   if (!report.lock_error.empty()) {
@@ -166,6 +167,7 @@ std::string JsonReport(const CheckReport& report) {
   nlohmann::json document = {{"findings", findings},
                              {"summary",
                               {{"pages", report.page_count},
+                               {"read", report.read_count},
                                {"findings", report.findings.size()},
                                {"pages_with_findings", report.pages_with_findings},
                                {"read_without_lock", report.read_without_lock},

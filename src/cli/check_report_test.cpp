@@ -49,11 +49,12 @@ TEST(CheckReportTest, JsonIsAsciiWithEscapesForEveryOtherCharacter) {
   EXPECT_EQ(parsed["findings"][0]["detail"], "as «Ё» \U0001F3AC");
 }
 
-// Three film pages, one of them with two findings, one with none, and a left-out entry: each
-// count of the summary is its own.
+// Three film pages, one of them read, one with two findings, one with none, and a left-out
+// entry: each count of the summary is its own.
 TEST(CheckReportTest, SummaryCountsPagesFindingsAndPagesWithFindingsApart) {
   CheckReport report;
   report.page_count = 3;
+  report.read_count = 1;
   report.pages_with_findings = 2;
   report.findings = {
       {u"a.html", FindingKind::kNoDirector, u"no director"},
@@ -63,13 +64,14 @@ TEST(CheckReportTest, SummaryCountsPagesFindingsAndPagesWithFindingsApart) {
   };
   const nlohmann::json parsed = nlohmann::json::parse(JsonReport(report));
   EXPECT_EQ(parsed["summary"], (nlohmann::json{{"pages", 3},
+                                               {"read", 1},
                                                {"findings", 4},
                                                {"pages_with_findings", 2},
                                                {"read_without_lock", false},
                                                {"placing_pending", false}}));
   const std::string text = TextReport(report);
   EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1),
-            "3 film pages, 4 findings, 2 film pages with findings.\n");
+            "3 film pages, 1 read, 4 findings, 2 film pages with findings.\n");
 }
 
 // A file name may hold a line feed, an escape sequence or bytes that are no UTF-8 (all possible
@@ -127,9 +129,10 @@ TEST(CheckReportTest, TextSaysWhenThePagesWereReadWithoutTheLock) {
   CheckReport report;
   report.page_count = 1;
   report.read_without_lock = true;
-  EXPECT_EQ(TextReport(report),
-            "1 film page, 0 findings, 0 film pages with findings. Another run was using the "
-            "site: the pages were read without its lock and may have changed meanwhile.\n");
+  EXPECT_EQ(
+      TextReport(report),
+      "1 film page, 0 read, 0 findings, 0 film pages with findings. Another run was using the "
+      "site: the pages were read without its lock and may have changed meanwhile.\n");
 }
 
 }  // namespace
