@@ -393,8 +393,8 @@ struct AcrossPages {
 // workers read on, the page's own findings go into `findings` and its names and title into
 // `across`.
 void ReadAndCheckPages(const std::u16string& root_folder, FilmTable& films, const Env& env,
-                       PageRecall& recall, PageStore& store, std::vector<CheckedPage>& pages,
-                       Findings& findings, AcrossPages& across) {
+                       const YieldFn& yield, PageRecall& recall, PageStore& store,
+                       std::vector<CheckedPage>& pages, Findings& findings, AcrossPages& across) {
   const Collator& collator = env.collator;
   SectionReading reading;
   reading.read = [&](int i, ReadableFile& file, FieldTextBudget& budget) {
@@ -409,14 +409,13 @@ void ReadAndCheckPages(const std::u16string& root_folder, FilmTable& films, cons
     FilmRow& row = films.row(i);
     return RecallCheckSection(section, row.file_name, pages[i], row.title, store);
   };
-  ReadFilmPagesInRowOrder(FilmFolder(root_folder), films, env, nullptr, recall, reading,
-                          [&](int i) {
-                            CheckedPage& page = pages[i];
-                            if (!page.findings.empty()) findings.MarkPage(i);
-                            for (Finding& finding : page.findings) findings.Add(std::move(finding));
-                            page.findings = {};
-                            across.Take(i, page);
-                          });
+  ReadFilmPagesInRowOrder(FilmFolder(root_folder), films, env, yield, recall, reading, [&](int i) {
+    CheckedPage& page = pages[i];
+    if (!page.findings.empty()) findings.MarkPage(i);
+    for (Finding& finding : page.findings) findings.Add(std::move(finding));
+    page.findings = {};
+    across.Take(i, page);
+  });
 }
 
 // Whether saving the check's digest with `outcome` would keep the one read as it is: every page
@@ -489,7 +488,8 @@ void CheckAcrossPages(const std::vector<CheckedPage>& pages, const AcrossPages& 
 // entries of the film folder, and then looks at the lock and the leftovers again; every finding
 // goes into `findings`.
 void CheckThePages(const std::u16string& root_folder, FilmTable& films, const Env& env,
-                   PageRecall& recall, std::vector<FileSystem::Entry>& listing, CheckReport& report,
+                   const YieldFn& yield, PageRecall& recall,
+                   std::vector<FileSystem::Entry>& listing, CheckReport& report,
                    Findings& findings) {
   PageStore store;
   std::vector<CheckedPage> pages(films.count() + 1);
@@ -497,7 +497,9 @@ void CheckThePages(const std::u16string& root_folder, FilmTable& films, const En
   // The entries that are no film page are found while the pages are read.
   RunTogether(
       ThreadsOfRun(),
-      [&] { ReadAndCheckPages(root_folder, films, env, recall, store, pages, findings, across); },
+      [&] {
+        ReadAndCheckPages(root_folder, films, env, yield, recall, store, pages, findings, across);
+      },
       [&] {
         CheckLeftOut(listing, films, env.collator, findings);
         listing = {};
@@ -515,7 +517,7 @@ void CheckThePages(const std::u16string& root_folder, FilmTable& films, const En
 std::string_view FindingKindName(FindingKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
 
 CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const Env& env,
-                      DigestUse digest_use) {
+                      DigestUse digest_use, const YieldFn& yield) {
   const RunThreads threads;
   CheckReport report;
   LookAtSiteLock(root_folder, env, report);
@@ -539,14 +541,13 @@ CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const
   // Every page unchanged by its stamp since the last check: its findings of the pages stand.
   const bool unchanged = recall->UnchangedOutcome(
       kCheckInputsHash, [](const std::u16string&) { return false; },
-      [&](std::string_view outcome) { return TakeCheckOutcome(outcome, films, findings); },
-      YieldFn());
+      [&](std::string_view outcome) { return TakeCheckOutcome(outcome, films, findings); }, yield);
   if (unchanged) {
     CheckLeftOut(listing, films, env.collator, findings);
     LookAtSiteLock(root_folder, env, report);
     CheckLeftoverTemporaries(root_folder, env, report, findings);
   } else {
-    CheckThePages(root_folder, films, env, *recall, listing, report, findings);
+    CheckThePages(root_folder, films, env, yield, *recall, listing, report, findings);
   }
   report.findings = findings.InOrder();
   report.pages_with_findings = findings.PagesWithFindings();

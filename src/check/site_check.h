@@ -9,6 +9,7 @@
 
 #include "catalog/film_table.h"
 #include "catalog/page_recall.h"
+#include "catalog/yield.h"
 #include "platform/env.h"
 
 namespace orvandex {
@@ -73,9 +74,10 @@ struct CheckReport {
 // unchanged since the site's digest was taken (unless `digest_use` ignores it) is checked from
 // what the digest keeps of it, unopened; the report is the same either way. The digest is then
 // saved with what the check read, but only when the lock can be taken at once, and only for that
-// write; never while a run holds it. Throws Error when the film folder is missing or cannot be
-// listed, or a page cannot be read.
+// write; never while a run holds it. `yield` (when set) is called after each film page read, as
+// the commands call it, to show the progress. Throws Error when the film folder is missing or
+// cannot be listed, or a page cannot be read.
 CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const Env& env,
-                      DigestUse digest_use = DigestUse::kUse);
+                      DigestUse digest_use = DigestUse::kUse, const YieldFn& yield = nullptr);
 
 }  // namespace orvandex

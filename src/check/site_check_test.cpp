@@ -562,6 +562,25 @@ TEST_F(SiteCheckTest, WritesOnlyTheDigestAndNeedsNoIndexFolder) {
   EXPECT_EQ(site_.Read(digest_name), digest);
 }
 
+// The check tells its yield of each film page, in the scan's order, as the commands do: the
+// command line shows its progress from it.
+TEST_F(SiteCheckTest, YieldsAfterEachFilmPage) {
+  for (const char* name : {"a.html", "b.html", "c.html"}) {
+    AddPage(name, {kClean[0], kClean[1], kClean[2], kClean[3], kClean[4]});
+  }
+  std::vector<int> done;
+  const YieldFn yield = [&](const YieldPoint& point) {
+    if (point.stage == YieldPoint::Stage::kFilmPage) {
+      EXPECT_EQ(point.total, 3);
+      done.push_back(point.done);
+    }
+    return true;
+  };
+  const Env env{FileSystem::Default(), *collator_, Clock::Default()};
+  CheckSite(site_.root(), films_, env, DigestUse::kIgnore, yield);
+  EXPECT_EQ(done, (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(SiteCheckTest, MissingFilmFolderIsAnError) {
   TempFolder bare;
   EXPECT_THROW(CheckOf(bare), Error);

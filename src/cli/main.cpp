@@ -123,7 +123,9 @@ int RunCheck(LinePrinter& printer, const std::u16string& root_folder, const orva
   // One pool for the check and for writing its report.
   const orvandex::RunThreads threads;
   orvandex::CheckReport& report = RunReport();
-  report = orvandex::CheckSite(root_folder, RunCatalog().films, env, DigestUseOf(line));
+  // The progress only: a check writes nothing of its own, and an interrupt ends it at once.
+  report = orvandex::CheckSite(root_folder, RunCatalog().films, env, DigestUseOf(line),
+                               orvandex::FilmPageProgress(printer, env.clock));
   printer.PrintOutput(line.format == "json" ? orvandex::JsonReport(report)
                                             : orvandex::TextReport(report));
   return line.strict && !report.findings.empty() ? orvandex::kExitFindings : 0;
