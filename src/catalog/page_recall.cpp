@@ -64,20 +64,22 @@ bool PageRecall::UnchangedOutcome(uint64_t inputs_hash,
     TakeApart();
     return false;
   }
+  // The film pages' stamps are compared on one thread while the written pages are stamped on
+  // the others.
   const auto name_of = [&](int i) -> const std::u16string& { return films_.row(i).file_name; };
-  if (SameFilmPages(*glance_, films_.count(), name_of, stamps_, traits_)) {
-    if (WrittenPagesUnchanged(glance_->written, outcome.written_count, ours) &&
-        take(outcome.summary)) {
-      return true;
-    }
-    TakeApart();
-    return false;
-  }
-  // Some page's stamp changed: its bytes may still be the remembered ones. They are compared
-  // first, since a page edited is found there at once, and the written pages after.
+  bool same_stamps = false;
+  bool written_unchanged = false;
+  RunTogether(
+      ThreadsOfRun(),
+      [&] { same_stamps = SameFilmPages(*glance_, films_.count(), name_of, stamps_, traits_); },
+      [&] {
+        written_unchanged = WrittenPagesUnchanged(glance_->written, outcome.written_count, ours);
+      });
+  if (written_unchanged && same_stamps && take(outcome.summary)) return true;
   TakeApart();
-  return same_pages_ && SameBytesAsRemembered(yield) &&
-         WrittenPagesUnchanged(old_->written, outcome.written_count, ours) && take(outcome.summary);
+  // Some page's stamp changed: its bytes may still be the remembered ones.
+  return written_unchanged && !same_stamps && same_pages_ && SameBytesAsRemembered(yield) &&
+         take(outcome.summary);
 }
 
 void PageRecall::SaveKeptOutcome(const std::function<bool(const std::u16string&)>& ours) noexcept {
