@@ -197,7 +197,7 @@ declare -A pages_read=() uses_digest=()
 # read_count: the number of film pages that the run measured last read, from its summary line
 # ("50000 film pages, 3 read"); empty when the command does not say (it reads every page).
 read_count() {
-  tr -d '\r' <"$scratch/stdout" | sed -n 's/.* \([0-9][0-9]*\) read\.\{0,1\}$/\1/p' | tail -n 1
+  tr -d '\r' <"$scratch/stdout" | sed -n 's/.* \([0-9][0-9]*\) read\([.,].*\)\{0,1\}$/\1/p' | tail -n 1
 }
 # digest_measure KEY LABEL COMMAND...: one timed run for row KEY, with the pages it read.
 digest_measure() {
@@ -231,14 +231,7 @@ writes_digest=yes
 for ((i = 0; i < runs; i++)); do
   # Unchanged: the re-run of each command, and the bare listing beside it.
   for command in make-indexes make-search-file check; do
-    # check says nothing of the pages it read, so it is run once untimed instead: the digest
-    # that a full run of make-indexes left holds no check sections, and the first check reads
-    # every page.
-    if [[ $command == check ]]; then
-      "$cli" check "$dsite" >/dev/null 2>&1 || true
-    else
-      settle "$command"
-    fi
+    settle "$command"
     digest_measure "digest-$command" "$command unchanged" "$cli" "$command" "$dsite"
     [[ $command == make-indexes && ! -f $dsite/.orvandex.state ]] && writes_digest=no
   done
