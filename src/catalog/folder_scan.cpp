@@ -59,10 +59,12 @@ LeftOutName LeftOutByName(std::u16string_view name, const Collator& collator) {
 namespace {
 
 // The film pages of a listing: its ordinary files but those left out by name. `name_of` gives an
-// entry's Entry; `keep(k)` is told the index of each film page in the listing.
-template <typename Listed, typename EntryOf, typename Keep>
+// entry's Entry; `keep(k)` is told the index of each film page in the listing, and `leave(k)` of
+// every other entry.
+template <typename Listed, typename EntryOf, typename Keep, typename Leave>
 std::vector<std::u16string> FilmPagesOf(std::vector<Listed>& entries, bool keep_names,
-                                        const Collator& collator, EntryOf entry_of, Keep keep) {
+                                        const Collator& collator, EntryOf entry_of, Keep keep,
+                                        Leave leave) {
   std::vector<std::u16string> names;
   for (size_t k = 0; k < entries.size(); ++k) {
     FileSystem::Entry& entry = entry_of(entries[k]);
@@ -71,6 +73,8 @@ std::vector<std::u16string> FilmPagesOf(std::vector<Listed>& entries, bool keep_
       // The listing, when it is asked for, keeps its names.
       names.push_back(keep_names ? entry.name : std::move(entry.name));
       keep(k);
+    } else {
+      leave(k);
     }
   }
   return names;
@@ -96,23 +100,29 @@ void ScanFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable
   std::vector<FileSystem::Entry> entries = env.files.ListEntries(folder);
   std::vector<std::u16string> names = FilmPagesOf(
       entries, listing != nullptr, env.collator,
-      [](FileSystem::Entry& entry) -> FileSystem::Entry& { return entry; }, [](size_t) {});
+      [](FileSystem::Entry& entry) -> FileSystem::Entry& { return entry; }, [](size_t) {},
+      [](size_t) {});
   if (listing != nullptr) *listing = std::move(entries);
   FillFilmTable(folder, std::move(names), films);
 }
 
 void ScanStampedFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable& films,
-                           std::vector<FileStamp>& stamps) {
+                           std::vector<FileStamp>& stamps,
+                           std::vector<FileSystem::Entry>* left_out) {
   const std::u16string folder = FilmFolder(root_folder);
   films.Restart();
   stamps.clear();
+  if (left_out != nullptr) left_out->clear();
   RequireFilmFolder(root_folder, folder, env.files);
   std::vector<FileSystem::StampedEntry> entries = env.files.ListStampedEntries(folder);
   std::vector<FileStamp> kept(1);  // index 0 unused, as in the film table
   std::vector<std::u16string> names = FilmPagesOf(
       entries, false, env.collator,
       [](FileSystem::StampedEntry& stamped) -> FileSystem::Entry& { return stamped.entry; },
-      [&](size_t k) { kept.push_back(entries[k].stamp); });
+      [&](size_t k) { kept.push_back(entries[k].stamp); },
+      [&](size_t k) {
+        if (left_out != nullptr) left_out->push_back(std::move(entries[k].entry));
+      });
   FillFilmTable(folder, std::move(names), films);
   stamps = std::move(kept);
 }

@@ -31,8 +31,10 @@ void ScanFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable
                     std::vector<FileSystem::Entry>* listing = nullptr);
 
 // ScanFilmFolder from one listing with stamps (ListStampedEntries): the same rows in the same
-// order, the same errors; stamps[i] is the stamp of row i's page (index 0 unused).
+// order, the same errors; stamps[i] is the stamp of row i's page (index 0 unused). `left_out`,
+// when not null, gets the listing's other entries, those that are no film page, in its order.
 void ScanStampedFilmFolder(const std::u16string& root_folder, const Env& env, FilmTable& films,
-                           std::vector<FileStamp>& stamps);
+                           std::vector<FileStamp>& stamps,
+                           std::vector<FileSystem::Entry>* left_out = nullptr);
 
 }  // namespace orvandex

@@ -24,13 +24,14 @@ constexpr size_t kEntriesPerThread = 4096;
 }  // namespace
 
 PageRecall::PageRecall(const std::u16string& root_folder, const Env& env, FilmTable& films,
-                       DigestSection section, bool full, RecallStart start)
+                       DigestSection section, bool full, RecallStart start,
+                       std::vector<FileSystem::Entry>* left_out)
     : root_folder_(root_folder), files_(env.files), films_(films), section_(section) {
   traits_ = env.files.TraitsOfVolume(FilmFolder(root_folder));
   header_ = SiteDigestHeader(root_folder, env, traits_);
   // The film folder is listed while the digest is read.
   RunTogether(
-      ThreadsOfRun(), [&] { ScanStampedFilmFolder(root_folder, env, films, stamps_); },
+      ThreadsOfRun(), [&] { ScanStampedFilmFolder(root_folder, env, films, stamps_, left_out); },
       [&] {
         if (!full) bytes_ = ReadSiteDigestBytes(root_folder, header_, env.files);
       });

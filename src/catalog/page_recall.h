@@ -37,10 +37,12 @@ class PageRecall {
  public:
   // Lists the film folder under `root_folder` into `films` as ScanFilmFolder does (the same
   // rows, order and errors) and, unless `full`, reads the site's digest; `section` is the
-  // command's own. Throws what ScanFilmFolder throws; a digest that cannot be used is no error.
-  // REQUIRES: the run holds the site's lock; `films` outlives this object.
+  // command's own. `left_out`, when not null, gets the film folder's entries that are no film
+  // page (ScanStampedFilmFolder). Throws what ScanFilmFolder throws; a digest that cannot be used
+  // is no error. REQUIRES: the run holds the site's lock; `films` outlives this object.
   PageRecall(const std::u16string& root_folder, const Env& env, FilmTable& films,
-             DigestSection section, bool full, RecallStart start = RecallStart::kWhole);
+             DigestSection section, bool full, RecallStart start = RecallStart::kWhole,
+             std::vector<FileSystem::Entry>* left_out = nullptr);
   ~PageRecall();
   PageRecall(const PageRecall&) = delete;
   PageRecall& operator=(const PageRecall&) = delete;

@@ -101,19 +101,14 @@ Groups GroupsOfTwoOrMore(const std::vector<uint32_t>& number, size_t count) {
   return groups;
 }
 
-// The entries of the film folder that are read as no film page. `films` holds the others, in
-// the listing's order.
-void CheckLeftOut(const std::vector<FileSystem::Entry>& entries, const FilmTable& films,
-                  const Collator& collator, Findings& findings) {
-  int next_film = 1;
-  for (const FileSystem::Entry& entry : entries) {
+// The entries of the film folder that are read as no film page (`left_out`, in the listing's
+// order), each with the reason.
+void CheckLeftOut(const std::vector<FileSystem::Entry>& left_out, const Collator& collator,
+                  Findings& findings) {
+  for (const FileSystem::Entry& entry : left_out) {
     std::u16string_view why;
     switch (entry.kind) {
       case FileSystem::EntryKind::kOrdinaryFile:
-        if (next_film <= films.count() && films.row(next_film).file_name == entry.name) {
-          ++next_film;
-          continue;
-        }
         switch (LeftOutByName(entry.name, collator)) {
           case LeftOutName::kNone: continue;
           case LeftOutName::kFolderName: why = u"a name that reads as \".\" or \"..\""; break;
@@ -501,7 +496,7 @@ void CheckThePages(const std::u16string& root_folder, FilmTable& films, const En
         ReadAndCheckPages(root_folder, films, env, yield, recall, store, pages, findings, across);
       },
       [&] {
-        CheckLeftOut(listing, films, env.collator, findings);
+        CheckLeftOut(listing, env.collator, findings);
         listing = {};
       });
   report.read_count = recall.read_count();
@@ -525,17 +520,11 @@ CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const
 
   // The digest file is looked at before it is read.
   const std::optional<FileStamp> digest_read = SiteDigestFileStamp(root_folder, env.files);
-  // Every entry of the film folder, for those that are no film page, is listed while the
-  // recall lists the film pages with their stamps and reads the digest.
-  std::optional<PageRecall> recall;
+  // The recall's listing of the film pages gives the folder's other entries too.
   std::vector<FileSystem::Entry> listing;
-  RunTogether(
-      ThreadsOfRun(),
-      [&] {
-        recall.emplace(root_folder, env, films, DigestSection::kCheck,
-                       digest_use == DigestUse::kIgnore, RecallStart::kOutcomeFirst);
-      },
-      [&] { listing = env.files.ListEntries(FilmFolder(root_folder)); });
+  std::optional<PageRecall> recall;
+  recall.emplace(root_folder, env, films, DigestSection::kCheck, digest_use == DigestUse::kIgnore,
+                 RecallStart::kOutcomeFirst, &listing);
   report.page_count = films.count();
   Findings findings(films.count());
   // Every page unchanged by its stamp since the last check: its findings of the pages stand.
@@ -543,7 +532,7 @@ CheckReport CheckSite(const std::u16string& root_folder, FilmTable& films, const
       kCheckInputsHash, [](const std::u16string&) { return false; },
       [&](std::string_view outcome) { return TakeCheckOutcome(outcome, films, findings); }, yield);
   if (unchanged) {
-    CheckLeftOut(listing, films, env.collator, findings);
+    CheckLeftOut(listing, env.collator, findings);
     LookAtSiteLock(root_folder, env, report);
     CheckLeftoverTemporaries(root_folder, env, report, findings);
   } else {
