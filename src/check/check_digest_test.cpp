@@ -25,6 +25,7 @@
 #include "store/content_hash.h"
 #include "store/site_digest.h"
 #include "test_support/chosen_stamp_files.h"
+#include "test_support/digest_site_changes.h"
 #include "test_support/file_times.h"
 #include "test_support/film_page.h"
 #include "test_support/fixed_clock.h"
@@ -40,18 +41,18 @@ using test_support::ChosenStampFiles;
 using test_support::FaultyFileSystem;
 using test_support::TempFolder;
 
-constexpr int kFilms = 20;
-constexpr int64_t kSecond = 1000000000;
-// The page whose rewrite falls within one time-stamp tick of the digest's taking: the newest.
-constexpr int kRacyFilm = kFilms - 1;
+using test_support::CopySite;
+using test_support::DigestFilmName;
+using test_support::EditFilms;
+using test_support::Export;
+using test_support::SiteChange;
+constexpr int kFilms = test_support::kDigestFilms;
 
 // Two directors that a reader takes for one (a doubled blank), and genres with and without the
 // comma after them.
 const std::u16string kDirectors[] = {u"Андрей Тарковский", u"Лариса Шепитько", u"Boorman",
                                      u"Лариса  Шепитько", u"Георгий Данелия"};
 const std::u16string kGenres[] = {u"Фантастика", u"Комедия", u"Драма", u"Мелодрама"};
-
-std::string FilmName(int k) { return "p" + std::to_string(10 + k) + ".html"; }
 
 // Film k's page, with findings of its own and across pages: every sixth film is "ГАМЛЕТ", every
 // seventh from the fourth has an unknown quality, every ninth from the fifth no director, and
@@ -103,159 +104,41 @@ class Checker {
   std::unique_ptr<Collator> collator_ = Collator::ForLocale("ru_RU");
 };
 
-// Copies every file of `from` into `to`, the digest left out unless `with_digest`.
-void CopySite(const TempFolder& from, const TempFolder& to, bool with_digest) {
-  for (const auto& entry : fs::recursive_directory_iterator(from.path())) {
-    const fs::path relative = fs::relative(entry.path(), from.path());
-    if (entry.is_directory()) {
-      fs::create_directories(to.path() / relative);
-    } else if (with_digest || relative != fs::path(Utf8(kSiteDigestName))) {
-      fs::copy_file(entry.path(), to.path() / relative, fs::copy_options::overwrite_existing);
-    }
-  }
-}
-
-struct Fixture {
-  TempFolder site;
-  ChosenStampFiles files;
-  std::unique_ptr<TempFolder> moved;  // the site copied elsewhere with its digest, when set
-  int64_t base_ns = 0;                // the time of film 0; film k's is base_ns + 2k s
-  const TempFolder& run_site() const { return moved ? *moved : site; }
-  fs::path Page(int k) const { return site.path() / "files" / FilmName(k); }
-  int64_t TimeOf(int k) const { return base_ns + 2 * k * kSecond; }
-  fs::path Digest() const { return site.path() / fs::path(Utf8(kSiteDigestName)); }
-  std::string DigestBytes() const { return site.Read(Utf8(kSiteDigestName)); }
+struct Fixture : test_support::DigestFixture {
+  Fixture() : DigestFixture(&FilmBytes) {}
 };
 
-// Replaces the digest's bytes by `bytes` (the checksum made anew when `checksum`).
-void WriteDigest(const Fixture& f, std::string bytes, bool checksum) {
-  if (checksum && bytes.size() >= 8) {
-    const uint64_t sum = ContentHash(std::string_view(bytes).substr(0, bytes.size() - 8));
-    for (int b = 0; b < 8; ++b) bytes[bytes.size() - 8 + b] = static_cast<char>(sum >> (8 * b));
-  }
-  fs::remove(f.Digest());
-  f.site.Write(Utf8(kSiteDigestName), bytes);
-}
-
-struct CheckCase {
-  const char* name;
-  std::function<void(Fixture&)> change;
-  int read;  // film pages the check opens
-  // A volume of this time-stamp resolution whose ids and change times do not count; zero: the
-  // volume's own traits. The digest of such a volume is taken within a tick of the newest page.
-  std::chrono::nanoseconds tick{0};
-  bool needs_stable_ids = false;  // the case can be told only by a file's id or change time
+// A change made to the site, and whether the check uses the digest.
+struct CheckCase : SiteChange {
   DigestUse use = DigestUse::kUse;
 };
 
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
-void EditFilms(Fixture& f, int count) {
-  for (int k = 0; k < count; ++k) f.site.Write("files/" + FilmName(k), FilmBytes(k, u'б'));
+std::vector<CheckCase> Cases() {
+  using test_support::DigestFixture;
+  std::vector<CheckCase> cases;
+  for (SiteChange& change : test_support::CommonSiteChanges()) cases.push_back({std::move(change)});
+  cases.push_back({{"PageDeleted", [](DigestFixture& f) { fs::remove(f.Page(6)); }, 0}});
+  cases.push_back(
+      {{"PageAdded", [](DigestFixture& f) { f.site.Write("files/new.html", FilmBytes(0)); }, 1}});
+  cases.push_back({{"LeftOutEntriesAdded",
+                    [](DigestFixture& f) {
+                      f.site.Write("files/_draft.html", FilmBytes(1));
+                      f.site.MakeFolder("files/old");
+                    },
+                    0}});
+  cases.push_back({{"LeftoverTemporaryAdded",
+                    [](DigestFixture& f) { f.site.Write(".orvandex-1-2-3.tmp", "a page"); }, 0}});
+  cases.push_back({{"Full", [](DigestFixture&) {}, kFilms}, DigestUse::kIgnore});
+  return cases;
 }
+const std::vector<CheckCase> kCases = Cases();
 
-// A same-size rewrite of the newest page within the tick of the digest's taking, its time put
-// back to what it was.
-void RewriteWithinTheTick(Fixture& f) {
-  f.site.Write("files/" + FilmName(kRacyFilm), FilmBytes(kRacyFilm, u'б'));
-  test_support::SetModifiedTime(f.Page(kRacyFilm), f.TimeOf(kRacyFilm));
-}
-
-// An export: every page written again with its own bytes, but for page `changed` (none when -1),
-// which gets others of the same size; each dated a second after its last time.
-void Export(Fixture& f, int changed) {
-  for (int k = 0; k < kFilms; ++k) {
-    f.site.Write("files/" + FilmName(k), FilmBytes(k, k == changed ? u'б' : u'а'));
-    test_support::SetModifiedTime(f.Page(k), f.TimeOf(k) + kSecond);
-  }
-}
-
-const CheckCase kCases[] = {
-    {"Unchanged", [](Fixture&) {}, 0},
-    {"TwelvePagesEdited", [](Fixture& f) { EditFilms(f, 12); }, 12},
-    {"SameSizeRewriteWithinA1nsTick", RewriteWithinTheTick, 1, std::chrono::nanoseconds(1)},
-    {"SameSizeRewriteWithinA10msTick", RewriteWithinTheTick, 1, std::chrono::milliseconds(10)},
-    {"SameSizeRewriteWithinA2sTick", RewriteWithinTheTick, 1, std::chrono::seconds(2)},
-    {"ChangedBodyUnderARestoredTime",
-     [](Fixture& f) {
-       f.site.Write("files/" + FilmName(6), FilmBytes(6, u'б'));
-       test_support::SetModifiedTime(f.Page(6), f.TimeOf(6));
-     },
-     1,
-     {},
-     true},
-    {"PageRenamedOverAnotherOfTheSameSizeAndTime",
-     [](Fixture& f) {
-       f.site.Write("files/new.tmp", FilmBytes(12, u'б'));
-       test_support::SetModifiedTime(f.site.path() / "files/new.tmp", f.TimeOf(12));
-       fs::rename(f.site.path() / "files/new.tmp", f.Page(12));
-     },
-     1,
-     {},
-     true},
-    {"Export", [](Fixture& f) { Export(f, -1); }, kFilms},
-    {"ExportWithOnePageChanged", [](Fixture& f) { Export(f, 7); }, kFilms},
-    {"TouchOnly",
-     [](Fixture& f) { test_support::SetModifiedTime(f.Page(4), f.TimeOf(4) + kSecond); }, 1},
-    {"CorruptDigest",
-     [](Fixture& f) {
-       std::string bytes = f.DigestBytes();
-       bytes[bytes.size() / 2] ^= 0x20;
-       WriteDigest(f, bytes, false);
-     },
-     kFilms},
-    {"TruncatedDigest",
-     [](Fixture& f) {
-       const std::string bytes = f.DigestBytes();
-       WriteDigest(f, bytes.substr(0, bytes.size() / 2), false);
-     },
-     kFilms},
-    {"EmptyDigest", [](Fixture& f) { WriteDigest(f, "", false); }, kFilms},
-    {"DigestOfAnotherVersion",
-     [](Fixture& f) {
-       std::string bytes = f.DigestBytes();
-       const size_t at = bytes.find(ShapeProgramVersion());
-       ASSERT_NE(at, std::string::npos);
-       bytes[at] = bytes[at] == '9' ? '8' : '9';
-       WriteDigest(f, bytes, true);
-     },
-     kFilms},
-    {"MovedRoot",
-     [](Fixture& f) {
-       f.moved = std::make_unique<TempFolder>();
-       CopySite(f.site, *f.moved, true);
-     },
-     kFilms},
-    {"PageDeleted", [](Fixture& f) { fs::remove(f.Page(6)); }, 0},
-    {"PageAdded", [](Fixture& f) { f.site.Write("files/new.html", FilmBytes(0)); }, 1},
-    {"LeftOutEntriesAdded",
-     [](Fixture& f) {
-       f.site.Write("files/_draft.html", FilmBytes(1));
-       f.site.MakeFolder("files/old");
-     },
-     0},
-    {"LeftoverTemporaryAdded", [](Fixture& f) { f.site.Write(".orvandex-1-2-3.tmp", "a page"); },
-     0},
-    {"Full", [](Fixture&) {}, kFilms, {}, false, DigestUse::kIgnore},
-};
-
-// The site that make-indexes and then a check last ran on, with its digest; film k dated
-// base + 2k s, an hour ago, on a step of every resolution tried.
-void MakeCheckedSite(Fixture& f, const CheckCase& c) {
-  f.site.MakeFolder("files");
-  f.site.MakeFolder("indexes");
-  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
-  f.base_ns = (now - 3600 * kSecond) / (2 * kSecond) * (2 * kSecond);
-  for (int k = 0; k < kFilms; ++k) {
-    f.site.Write("files/" + FilmName(k), FilmBytes(k));
-    test_support::SetModifiedTime(f.Page(k), f.TimeOf(k));
-  }
-  if (c.tick.count() > 0) {
-    f.files.traits = VolumeTraits{c.tick, false};
-    f.files.taken_ns = f.TimeOf(kRacyFilm) + c.tick.count() / 2;
-  }
+// The site that make-indexes and then a check last ran on, with its digest
+// (WriteDigestSiteFilms).
+void MakeCheckedSite(Fixture& f, std::chrono::nanoseconds tick = {}) {
+  test_support::WriteDigestSiteFilms(f, tick);
   Checker setup;
   setup.MakeIndexesReads(f.site, f.files);
   EXPECT_EQ(setup.Check(f.site, f.files).read_count, kFilms);
@@ -281,7 +164,7 @@ TEST_P(CheckDigestTest, ReportsWhatACleanCheckReports) {
   if (c.needs_stable_ids && !FileSystem::Default().TraitsOfVolume(f.site.root()).stable_ids) {
     GTEST_SKIP() << "the volume keeps no stable file ids or change times";
   }
-  MakeCheckedSite(f, c);
+  MakeCheckedSite(f, c.tick);
   c.change(f);
   TempFolder copy;
   CopySite(f.run_site(), copy, false);
@@ -304,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckDigestTest, ::testing::ValuesIn(kCases),
 // pages, make-indexes opens only those pages, and after an unchanged check, none.
 TEST(CheckDigestRunsTest, KeepsWhatTheCommandsKeep) {
   Fixture f;
-  MakeCheckedSite(f, kCases[0]);
+  MakeCheckedSite(f);
   Checker checker;
   EXPECT_EQ(checker.MakeIndexesReads(f.site, f.files), 0);
   EditFilms(f, 3);
@@ -317,7 +200,7 @@ TEST(CheckDigestRunsTest, KeepsWhatTheCommandsKeep) {
 // stamps: neither the next check nor make-indexes opens a page.
 TEST(CheckDigestRunsTest, ExportIsReadOnceAndItsStampsAreKept) {
   Fixture f;
-  MakeCheckedSite(f, kCases[0]);
+  MakeCheckedSite(f);
   Export(f, -1);
   Checker checker;
   EXPECT_EQ(checker.Check(f.site, f.files).read_count, kFilms);
@@ -329,7 +212,7 @@ TEST(CheckDigestRunsTest, ExportIsReadOnceAndItsStampsAreKept) {
 // does it make the next check read less: the pages it read stay to be read.
 TEST(CheckDigestRunsTest, WhileARunHoldsTheLockTheDigestIsOnlyRead) {
   Fixture f;
-  MakeCheckedSite(f, kCases[0]);
+  MakeCheckedSite(f);
   EditFilms(f, 2);
   const std::string digest = f.DigestBytes();
   Checker checker;
@@ -351,10 +234,10 @@ TEST(CheckDigestRunsTest, WhileARunHoldsTheLockTheDigestIsOnlyRead) {
 // would be older.
 TEST(CheckDigestRunsTest, ADigestWrittenDuringTheCheckStays) {
   Fixture f;
-  MakeCheckedSite(f, kCases[0]);
+  MakeCheckedSite(f);
   EditFilms(f, 2);
   test_support::HeldFileSystem held;
-  held.HoldAt(FaultyFileSystem::Fault::kRead, Utf16(FilmName(1)));
+  held.HoldAt(FaultyFileSystem::Fault::kRead, Utf16(DigestFilmName(1)));
   CheckReport report;
   Checker checker;
   std::jthread check([&] { report = checker.Check(f.site, held); });
@@ -375,7 +258,7 @@ TEST(CheckDigestRunsTest, AFailedDigestWriteLeavesNoDigest) {
        {FaultyFileSystem::Fault::kCreate, FaultyFileSystem::Fault::kWrite,
         FaultyFileSystem::Fault::kSync, FaultyFileSystem::Fault::kPlace}) {
     Fixture f;
-    MakeCheckedSite(f, kCases[0]);
+    MakeCheckedSite(f);
     EditFilms(f, 1);
     TempFolder copy;
     CopySite(f.site, copy, false);

@@ -25,6 +25,7 @@
 #include "store/site_digest.h"
 #include "store/temp_file_name.h"
 #include "test_support/chosen_stamp_files.h"
+#include "test_support/digest_site_changes.h"
 #include "test_support/faulty_file_system.h"
 #include "test_support/file_times.h"
 #include "test_support/film_page.h"
@@ -40,16 +41,16 @@ using test_support::ChosenStampFiles;
 using test_support::FaultyFileSystem;
 using test_support::TempFolder;
 
-constexpr int kFilms = 20;
-constexpr int64_t kSecond = 1000000000;
-// The page whose rewrite falls within one time-stamp tick of the digest's taking: the newest.
-constexpr int kRacyFilm = kFilms - 1;
+using test_support::DigestFilmName;
+using test_support::EditFilms;
+using test_support::Export;
+using test_support::kSecond;
+using test_support::SiteChange;
+constexpr int kFilms = test_support::kDigestFilms;
 
 const std::u16string kDirectors[] = {u"Андрей Тарковский", u"Эльдар Рязанов", u"Boorman",
                                      u"Георгий Данелия", u"Лариса Шепитько"};
 const std::u16string kGenres[] = {u"Фантастика", u"Комедия", u"Драма", u"Мелодрама"};
-
-std::string FilmName(int k) { return "p" + std::to_string(10 + k) + ".html"; }
 
 // Film k's page; pages of one film with another `variant` letter have the same size.
 std::string FilmBytes(int k, char16_t variant = u'а') {
@@ -110,49 +111,15 @@ class DigestSite {
   std::unique_ptr<Catalog> catalog_ = std::make_unique<Catalog>();
 };
 
-// Copies every file of `from` into `to`, the digest left out unless `with_digest`.
-void CopySite(const TempFolder& from, const TempFolder& to, bool with_digest) {
-  for (const auto& entry : fs::recursive_directory_iterator(from.path())) {
-    const fs::path relative = fs::relative(entry.path(), from.path());
-    if (entry.is_directory()) {
-      fs::create_directories(to.path() / relative);
-    } else if (with_digest || relative != fs::path(Utf8(kSiteDigestName))) {
-      fs::copy_file(entry.path(), to.path() / relative, fs::copy_options::overwrite_existing);
-    }
-  }
-}
+using test_support::CopySite;
 
-// What a case works on: the site that the digest was written for, the files the command runs
-// with, and where it runs.
-struct Fixture {
-  TempFolder site;
-  ChosenStampFiles files;
-  std::unique_ptr<TempFolder> moved;  // the site copied elsewhere with its digest, when set
-  int64_t base_ns = 0;                // the time of film 0; film k's is base_ns + 2k s
-  const TempFolder& run_site() const { return moved ? *moved : site; }
-  fs::path Page(int k) const { return site.path() / "files" / FilmName(k); }
-  int64_t TimeOf(int k) const { return base_ns + 2 * k * kSecond; }
-  fs::path Digest() const { return site.path() / fs::path(Utf8(kSiteDigestName)); }
+struct Fixture : test_support::DigestFixture {
+  Fixture() : DigestFixture(&FilmBytes) {}
 };
 
-// Replaces the digest's bytes by `bytes` (the checksum made anew when `checksum`).
-void WriteDigest(const Fixture& f, std::string bytes, bool checksum) {
-  if (checksum && bytes.size() >= 8) {
-    const uint64_t sum = ContentHash(std::string_view(bytes).substr(0, bytes.size() - 8));
-    for (int b = 0; b < 8; ++b) bytes[bytes.size() - 8 + b] = static_cast<char>(sum >> (8 * b));
-  }
-  fs::remove(f.Digest());
-  f.site.Write(Utf8(kSiteDigestName), bytes);
-}
-
-struct DigestCase {
-  const char* name;
-  std::function<void(Fixture&)> change;
-  int read;  // film pages the run opens
-  // A volume of this time-stamp resolution whose ids and change times do not count; zero: the
-  // volume's own traits. The digest of such a volume is taken within a tick of the newest page.
-  std::chrono::nanoseconds tick{0};
-  bool needs_stable_ids = false;  // the case can be told only by a file's id or change time
+// A change made to the site, and how the run goes: with or without the digest, and the kind of
+// call at which the digest's write fails, if it does.
+struct DigestCase : SiteChange {
   DigestUse use = DigestUse::kUse;
   const char16_t* failing = nullptr;  // the digest's write fails at this kind of call
   FaultyFileSystem::Fault fault = FaultyFileSystem::Fault::kNone;
@@ -160,144 +127,42 @@ struct DigestCase {
 
 void PrintTo(const DigestCase& c, std::ostream* os) { *os << c.name; }
 
-void EditFilms(Fixture& f, int count) {
-  for (int k = 0; k < count; ++k) f.site.Write("files/" + FilmName(k), FilmBytes(k, u'б'));
+std::vector<DigestCase> Cases() {
+  std::vector<DigestCase> cases;
+  for (SiteChange& change : test_support::CommonSiteChanges()) cases.push_back({std::move(change)});
+  cases.push_back(
+      {{"PageDeleted", [](test_support::DigestFixture& f) { fs::remove(f.Page(8)); }, 0}});
+  cases.push_back({{"FilmFolderEmptied",
+                    [](test_support::DigestFixture& f) {
+                      for (int k = 0; k < kFilms; ++k) fs::remove(f.Page(k));
+                    },
+                    0}});
+  cases.push_back({{"Full", [](test_support::DigestFixture&) {}, kFilms}, DigestUse::kIgnore});
+  return cases;
 }
-
-// A same-size rewrite of the newest page within the tick of the digest's taking, its time put
-// back to what it was.
-void RewriteWithinTheTick(Fixture& f) {
-  f.site.Write("files/" + FilmName(kRacyFilm), FilmBytes(kRacyFilm, u'б'));
-  test_support::SetModifiedTime(f.Page(kRacyFilm), f.TimeOf(kRacyFilm));
-}
-
-// An export: every page written again with its own bytes, but for page `changed` (none when -1),
-// which gets others of the same size; each dated a second after its last time.
-void Export(Fixture& f, int changed) {
-  for (int k = 0; k < kFilms; ++k) {
-    f.site.Write("files/" + FilmName(k), FilmBytes(k, k == changed ? u'б' : u'а'));
-    test_support::SetModifiedTime(f.Page(k), f.TimeOf(k) + kSecond);
-  }
-}
-
-const DigestCase kCases[] = {
-    {"Unchanged", [](Fixture&) {}, 0},
-    {"TwelvePagesEdited", [](Fixture& f) { EditFilms(f, 12); }, 12},
-    {"SameSizeRewriteWithinA1nsTick", RewriteWithinTheTick, 1, std::chrono::nanoseconds(1)},
-    {"SameSizeRewriteWithinA10msTick", RewriteWithinTheTick, 1, std::chrono::milliseconds(10)},
-    {"SameSizeRewriteWithinA2sTick", RewriteWithinTheTick, 1, std::chrono::seconds(2)},
-    {"ChangedBodyUnderARestoredTime",
-     [](Fixture& f) {
-       f.site.Write("files/" + FilmName(5), FilmBytes(5, u'б'));
-       test_support::SetModifiedTime(f.Page(5), f.TimeOf(5));
-     },
-     1,
-     {},
-     true},
-    {"PageRenamedOverAnotherOfTheSameSizeAndTime",
-     [](Fixture& f) {
-       f.site.Write("files/new.tmp", FilmBytes(6, u'б'));
-       test_support::SetModifiedTime(f.site.path() / "files/new.tmp", f.TimeOf(6));
-       fs::rename(f.site.path() / "files/new.tmp", f.Page(6));
-     },
-     1,
-     {},
-     true},
-    {"Export", [](Fixture& f) { Export(f, -1); }, kFilms},
-    {"ExportWithOnePageChanged", [](Fixture& f) { Export(f, 7); }, kFilms},
-    {"TouchOnly",
-     [](Fixture& f) { test_support::SetModifiedTime(f.Page(4), f.TimeOf(4) + kSecond); }, 1},
-    {"CorruptDigest",
-     [](Fixture& f) {
-       std::string bytes = f.site.Read(Utf8(kSiteDigestName));
-       bytes[bytes.size() / 2] ^= 0x20;
-       WriteDigest(f, bytes, false);
-     },
-     kFilms},
-    {"TruncatedDigest",
-     [](Fixture& f) {
-       const std::string bytes = f.site.Read(Utf8(kSiteDigestName));
-       WriteDigest(f, bytes.substr(0, bytes.size() / 2), false);
-     },
-     kFilms},
-    {"EmptyDigest", [](Fixture& f) { WriteDigest(f, "", false); }, kFilms},
-    {"DigestOfAnotherVersion",
-     [](Fixture& f) {
-       std::string bytes = f.site.Read(Utf8(kSiteDigestName));
-       const size_t at = bytes.find(ShapeProgramVersion());
-       ASSERT_NE(at, std::string::npos);
-       bytes[at] = bytes[at] == '9' ? '8' : '9';
-       WriteDigest(f, bytes, true);
-     },
-     kFilms},
-    {"MovedRoot",
-     [](Fixture& f) {
-       f.moved = std::make_unique<TempFolder>();
-       CopySite(f.site, *f.moved, true);
-     },
-     kFilms},
-    {"PageDeleted", [](Fixture& f) { fs::remove(f.Page(8)); }, 0},
-    {"FilmFolderEmptied",
-     [](Fixture& f) {
-       for (int k = 0; k < kFilms; ++k) fs::remove(f.Page(k));
-     },
-     0},
-    {"Full", [](Fixture&) {}, kFilms, {}, false, DigestUse::kIgnore},
-};
+const std::vector<DigestCase> kCases = Cases();
 
 // A fault at each step of the digest's write, after a run that must write it anew.
-const DigestCase kFaultCases[] = {
-    {"DigestNotCreated",
-     [](Fixture& f) { EditFilms(f, 1); },
-     1,
-     {},
-     false,
-     DigestUse::kUse,
-     u".orvandex.state",
-     FaultyFileSystem::Fault::kCreate},
-    {"DigestNotWritten",
-     [](Fixture& f) { EditFilms(f, 1); },
-     1,
-     {},
-     false,
-     DigestUse::kUse,
-     u".orvandex.state",
-     FaultyFileSystem::Fault::kWrite},
-    {"DigestNotSynced",
-     [](Fixture& f) { EditFilms(f, 1); },
-     1,
-     {},
-     false,
-     DigestUse::kUse,
-     u".orvandex.state",
-     FaultyFileSystem::Fault::kSync},
-    {"DigestNotPlaced",
-     [](Fixture& f) { EditFilms(f, 1); },
-     1,
-     {},
-     false,
-     DigestUse::kUse,
-     u".orvandex.state",
-     FaultyFileSystem::Fault::kPlace},
-};
+std::vector<DigestCase> FaultCases() {
+  const auto edit_one = [](test_support::DigestFixture& f) { EditFilms(f, 1); };
+  std::vector<DigestCase> cases;
+  const struct {
+    const char* name;
+    FaultyFileSystem::Fault fault;
+  } faults[] = {{"DigestNotCreated", FaultyFileSystem::Fault::kCreate},
+                {"DigestNotWritten", FaultyFileSystem::Fault::kWrite},
+                {"DigestNotSynced", FaultyFileSystem::Fault::kSync},
+                {"DigestNotPlaced", FaultyFileSystem::Fault::kPlace}};
+  for (const auto& f : faults) {
+    cases.push_back({{f.name, edit_one, 1}, DigestUse::kUse, u".orvandex.state", f.fault});
+  }
+  return cases;
+}
+const std::vector<DigestCase> kFaultCases = FaultCases();
 
-// The site that both commands last ran on, with its digest; film k dated base + 2k s, an hour
-// ago, on a step of every resolution tried.
-void MakeDigestSite(Fixture& f, const DigestCase& c) {
-  f.site.MakeFolder("files");
-  f.site.MakeFolder("indexes");
-  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
-  f.base_ns = (now - 3600 * kSecond) / (2 * kSecond) * (2 * kSecond);
-  for (int k = 0; k < kFilms; ++k) {
-    f.site.Write("files/" + FilmName(k), FilmBytes(k));
-    test_support::SetModifiedTime(f.Page(k), f.TimeOf(k));
-  }
-  if (c.tick.count() > 0) {
-    f.files.traits = VolumeTraits{c.tick, false};
-    f.files.taken_ns = f.TimeOf(kRacyFilm) + c.tick.count() / 2;
-  }
+// The site that both commands last ran on, with its digest (WriteDigestSiteFilms).
+void MakeDigestSite(Fixture& f, std::chrono::nanoseconds tick = {}) {
+  test_support::WriteDigestSiteFilms(f, tick);
   DigestSite setup;
   setup.Run(Command::kIndexes, f.site, f.files);
   setup.Run(Command::kSearch, f.site, f.files);
@@ -335,7 +200,7 @@ class DigestRunTest : public ::testing::TestWithParam<DigestCase> {
     if (c.needs_stable_ids && !FileSystem::Default().TraitsOfVolume(f.site.root()).stable_ids) {
       GTEST_SKIP() << "the volume keeps no stable file ids or change times";
     }
-    MakeDigestSite(f, c);
+    MakeDigestSite(f, c.tick);
     c.change(f);
     ExpectAsTheOracle(f, c, command);
   }
@@ -354,7 +219,7 @@ TEST_P(DigestFaultTest, RunSucceedsAndLeavesNoDigest) {
   for (const Command command : {Command::kIndexes, Command::kSearch}) {
     const DigestCase& c = GetParam();
     Fixture f;
-    MakeDigestSite(f, c);
+    MakeDigestSite(f, c.tick);
     c.change(f);
     ChosenStampFiles failing(c.fault, c.failing);
     DigestSite site;
@@ -377,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, DigestFaultTest, ::testing::ValuesIn(kFaultCase
 TEST(DigestRunsTest, ExportIsReadOnceAndItsStampsAreKept) {
   for (const Command command : {Command::kIndexes, Command::kSearch}) {
     Fixture f;
-    MakeDigestSite(f, kCases[0]);
+    MakeDigestSite(f);
     Export(f, -1);
     DigestSite site;
     const Outcome exported = site.Run(command, f.site, f.files);
@@ -395,7 +260,7 @@ TEST(DigestRunsTest, ExportIsReadOnceAndItsStampsAreKept) {
 TEST(DigestRunsTest, UnchangedRunComparesNoWrittenPage) {
   for (const Command command : {Command::kIndexes, Command::kSearch}) {
     Fixture f;
-    MakeDigestSite(f, kCases[0]);
+    MakeDigestSite(f);
     DigestSite site;
     // A page written within the tick of the digest's taking is compared once more, and the
     // digest taken anew: from then on nothing is.
@@ -431,14 +296,14 @@ TEST(DigestRunsTest, UnchangedOutcomeHoldsOnlyForTheInputsThatMadeIt) {
        [](Fixture& f, DigestSite&) { f.site.Write("index.html", "edited by hand"); }},
       {"a page edited, then the search file made",
        [](Fixture& f, DigestSite& site) {
-         f.site.Write("files/" + FilmName(2), FilmBytes(2, u'б'));
+         f.site.Write("files/" + DigestFilmName(2), FilmBytes(2, u'б'));
          site.Run(Command::kSearch, f.site, f.files);
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fixture f;
-    MakeDigestSite(f, kCases[0]);
+    MakeDigestSite(f);
     DigestSite site;
     site.Run(Command::kIndexes, f.site, f.files);
     site.Run(Command::kIndexes, f.site, f.files);
@@ -470,13 +335,13 @@ TEST(DigestRunsTest, UnchangedOutcomeHoldsOnlyForTheInputsThatMadeIt) {
 // command's section of it stays, so that command then opens nothing.
 TEST(DigestRunsTest, TouchedPageKeepsTheOtherCommandsSection) {
   Fixture f;
-  MakeDigestSite(f, kCases[0]);
+  MakeDigestSite(f);
   test_support::SetModifiedTime(f.Page(3), f.TimeOf(3) + kSecond);
   DigestSite site;
   EXPECT_EQ(site.Run(Command::kIndexes, f.site, f.files).read_count, 1);
   EXPECT_EQ(site.Run(Command::kSearch, f.site, f.files).read_count, 0);
   // An edited page keeps no other command's section.
-  f.site.Write("files/" + FilmName(3), FilmBytes(3, u'б'));
+  f.site.Write("files/" + DigestFilmName(3), FilmBytes(3, u'б'));
   EXPECT_EQ(site.Run(Command::kIndexes, f.site, f.files).read_count, 1);
   EXPECT_EQ(site.Run(Command::kSearch, f.site, f.files).read_count, 1);
 }
@@ -484,7 +349,7 @@ TEST(DigestRunsTest, TouchedPageKeepsTheOtherCommandsSection) {
 // Another collation (a new locale) makes another shape: the digest of the old one is no digest.
 TEST(DigestRunsTest, AnotherCollationReadsEveryPage) {
   Fixture f;
-  MakeDigestSite(f, kCases[0]);
+  MakeDigestSite(f);
   DigestSite other_locale("en_US");
   EXPECT_EQ(other_locale.Run(Command::kIndexes, f.site, f.files).read_count, kFilms);
   EXPECT_EQ(other_locale.Run(Command::kIndexes, f.site, f.files).read_count, 0);
@@ -541,14 +406,14 @@ TEST(DigestRunsTest, PageChangedAfterItsReadingInTheTickOfItsStampIsReadAgain) {
       SCOPED_TRACE(std::to_string(c.tick.count()) + " ns, command " +
                    std::to_string(static_cast<int>(command)));
       Fixture f;
-      MakeDigestSite(f, DigestCase{"", [](Fixture&) {}, 0, c.tick});
+      MakeDigestSite(f, c.tick);
       // Taken anew on the real clock: no page is racy any more.
       f.files.taken_ns.reset();
       DigestSite site;
       site.Run(command, f.site, f.files);
       // Edited, newer than every other page: the run reads it, within the tick of its taking.
       const int64_t stamp_ns = f.TimeOf(kFilms);
-      f.site.Write("files/" + FilmName(kChanged), FilmBytes(kChanged, u'б'));
+      f.site.Write("files/" + DigestFilmName(kChanged), FilmBytes(kChanged, u'б'));
       test_support::SetModifiedTime(f.Page(kChanged), stamp_ns);
       LongRunFiles long_run(stamp_ns + c.tick.count() / 2, c.run.count(), f.Page(kChanged),
                             FilmBytes(kChanged, u'в'));
@@ -572,7 +437,7 @@ TEST(DigestRunsTest, PageChangedAfterItsReadingInTheTickOfItsStampIsReadAgain) {
 TEST(DigestRunsTest, VanishedFilmFolderFailsAndKeepsTheDigest) {
   for (const Command command : {Command::kIndexes, Command::kSearch}) {
     Fixture f;
-    MakeDigestSite(f, kCases[0]);
+    MakeDigestSite(f);
     fs::remove_all(f.site.path() / "files");
     const std::string before = f.site.Snapshot();
     const std::string digest = f.site.Read(Utf8(kSiteDigestName));
