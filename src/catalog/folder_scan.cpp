@@ -66,6 +66,7 @@ std::vector<std::u16string> FilmPagesOf(std::vector<Listed>& entries, bool keep_
                                         const Collator& collator, EntryOf entry_of, Keep keep,
                                         Leave leave) {
   std::vector<std::u16string> names;
+  names.reserve(entries.size());
   for (size_t k = 0; k < entries.size(); ++k) {
     FileSystem::Entry& entry = entry_of(entries[k]);
     if (entry.kind == FileSystem::EntryKind::kOrdinaryFile &&
@@ -116,6 +117,7 @@ void ScanStampedFilmFolder(const std::u16string& root_folder, const Env& env, Fi
   RequireFilmFolder(root_folder, folder, env.files);
   std::vector<FileSystem::StampedEntry> entries = env.files.ListStampedEntries(folder);
   std::vector<FileStamp> kept(1);  // index 0 unused, as in the film table
+  kept.reserve(entries.size() + 1);
   std::vector<std::u16string> names = FilmPagesOf(
       entries, false, env.collator,
       [](FileSystem::StampedEntry& stamped) -> FileSystem::Entry& { return stamped.entry; },
