@@ -32,6 +32,7 @@
 #include <string_view>
 
 #include "platform/codec.h"
+#include "platform/curl_library.h"
 #include "platform/file_system.h"
 #include "platform/system_certificates.h"
 #include "publish/curl_certificate.h"
@@ -80,20 +81,20 @@ constexpr char kMayFail[] = "*";
 void InitCurlOnce() {
   static std::once_flag once;
   static CURLcode result = CURLE_OK;
-  std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] { result = Curl().global_init(CURL_GLOBAL_DEFAULT); });
   if (result != CURLE_OK) {
     throw HostError(HostError::Kind::kOther,
-                    std::string("libcurl cannot start: ") + curl_easy_strerror(result));
+                    std::string("libcurl cannot start: ") + Curl().easy_strerror(result));
   }
 }
 
 struct EasyDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  void operator()(CURL* curl) const { Curl().easy_cleanup(curl); }
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 
 Easy NewEasy() {
-  Easy easy(curl_easy_init());
+  Easy easy(Curl().easy_init());
   if (!easy) throw HostError(HostError::Kind::kOther, "libcurl cannot make a connection handle");
   return easy;
 }
@@ -104,8 +105,8 @@ class CommandList {
   CommandList() = default;
   CommandList(const CommandList&) = delete;
   CommandList& operator=(const CommandList&) = delete;
-  ~CommandList() { curl_slist_free_all(list_); }
-  void Add(const std::string& command) { list_ = curl_slist_append(list_, command.c_str()); }
+  ~CommandList() { Curl().slist_free_all(list_); }
+  void Add(const std::string& command) { list_ = Curl().slist_append(list_, command.c_str()); }
   curl_slist* get() const { return list_; }
 
  private:
@@ -179,10 +180,10 @@ std::string EscapedPath(CURL* curl, std::string_view path) {
     const size_t end = path.find('/', start);
     const std::string_view part = path.substr(start, end - start);
     if (!part.empty()) {
-      char* text = curl_easy_escape(curl, part.data(), static_cast<int>(part.size()));
+      char* text = Curl().easy_escape(curl, part.data(), static_cast<int>(part.size()));
       if (!text) throw HostError(HostError::Kind::kOther, "libcurl cannot encode a path");
       escaped += text;
-      curl_free(text);
+      Curl().free(text);
     }
     if (end == std::string_view::npos) break;
     escaped += '/';
@@ -225,7 +226,7 @@ bool IsPinned(const HostTrust& trust, std::string_view fingerprint) {
 
 int StopOnceCertificateIsShown(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   curl_certinfo* info = nullptr;
-  return curl_easy_getinfo(static_cast<CURL*>(user), CURLINFO_CERTINFO, &info) == CURLE_OK &&
+  return Curl().easy_getinfo(static_cast<CURL*>(user), CURLINFO_CERTINFO, &info) == CURLE_OK &&
          info && info->num_of_certs > 0;
 }
 
@@ -415,7 +416,7 @@ void CurlHost::LogIn() {
             ": ftp:// sends the password in the clear; it is used only with --plain-ftp");
   }
   Prepare(BaseUrl());
-  curl_easy_setopt(curl_.get(), CURLOPT_NOBODY, 1L);
+  Curl().easy_setopt(curl_.get(), CURLOPT_NOBODY, 1L);
   CURLcode code = Perform();
   if (code == CURLE_PEER_FAILED_VERIFICATION && ftp() && !login_.trust.pins.empty()) {
     // A certificate the user pinned stands for verification: its key is required within the
@@ -427,36 +428,36 @@ void CurlHost::LogIn() {
     if (!IsPinned(login_.trust, fingerprint)) FailWith(ChangedCertificate(fingerprint), "");
     pinned_key_ = PublicKeyPin(*der).value_or("");
     Prepare(BaseUrl());
-    curl_easy_setopt(curl_.get(), CURLOPT_NOBODY, 1L);
+    Curl().easy_setopt(curl_.get(), CURLOPT_NOBODY, 1L);
     code = Perform();
   }
   if (code != CURLE_OK) Fail(code, "");
   if (ftp()) {
     char* entry = nullptr;
-    curl_easy_getinfo(curl_.get(), CURLINFO_FTP_ENTRY_PATH, &entry);
+    Curl().easy_getinfo(curl_.get(), CURLINFO_FTP_ENTRY_PATH, &entry);
     login_folder_ = entry ? entry : "/";
   }
 }
 
 void CurlHost::Prepare(const std::string& url) {
   CURL* curl = curl_.get();
-  curl_easy_reset(curl);
+  Curl().easy_reset(curl);
   error_[0] = '\0';
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_);
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, ftp() ? "ftp,ftps" : "sftp");
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStalledBytesPerSecond);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
-  curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-  curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, TakeDebugText);
-  curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
+  Curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, error_);
+  Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
+  Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, ftp() ? "ftp,ftps" : "sftp");
+  Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStalledBytesPerSecond);
+  Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
+  Curl().easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+  Curl().easy_setopt(curl, CURLOPT_DEBUGFUNCTION, TakeDebugText);
+  Curl().easy_setopt(curl, CURLOPT_DEBUGDATA, this);
   if (!login_.address.user.empty()) {
-    curl_easy_setopt(curl, CURLOPT_USERNAME, login_.address.user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, login_.password.c_str());
+    Curl().easy_setopt(curl, CURLOPT_USERNAME, login_.address.user.c_str());
+    Curl().easy_setopt(curl, CURLOPT_PASSWORD, login_.password.c_str());
   }
-  if (ftp()) curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long{CURLFTPMETHOD_NOCWD});
+  if (ftp()) Curl().easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long{CURLFTPMETHOD_NOCWD});
   SetTrustOptions();
 }
 
@@ -465,59 +466,59 @@ void CurlHost::SetTrustOptions() {
   const HostTrust& trust = login_.trust;
   if (ftp()) {
     const bool tls = login_.address.scheme != Scheme::kFtp;
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long{tls ? CURLUSESSL_ALL : CURLUSESSL_NONE});
+    Curl().easy_setopt(curl, CURLOPT_USE_SSL, long{tls ? CURLUSESSL_ALL : CURLUSESSL_NONE});
     // With OpenSSL, libcurl's own folder of the system's certificates (CURLOPT_CAPATH) stays
     // beside the file. Schannel would take a file alone, and without one leaves the check to
     // the system's TLS layer: it gets the system's roots and the file as one bundle, which
     // libcurl checks the host's certificate against itself.
     if (trust_bundle_) {
       curl_blob blob{trust_bundle_->data(), trust_bundle_->size(), CURL_BLOB_COPY};
-      curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+      Curl().easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
     } else if (!trust.ca_file.empty()) {
-      curl_easy_setopt(curl, CURLOPT_CAINFO, Utf8(trust.ca_file).c_str());
+      Curl().easy_setopt(curl, CURLOPT_CAINFO, Utf8(trust.ca_file).c_str());
     }
     if (!pinned_key_.empty()) {
-      curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
-      curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
-      curl_easy_setopt(curl, CURLOPT_PINNEDPUBLICKEY, pinned_key_.c_str());
+      Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+      Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+      Curl().easy_setopt(curl, CURLOPT_PINNEDPUBLICKEY, pinned_key_.c_str());
     }
     return;
   }
-  curl_easy_setopt(curl, CURLOPT_SSH_KNOWNHOSTS, KnownHostsFile(trust).c_str());
-  curl_easy_setopt(curl, CURLOPT_SSH_KEYFUNCTION, CheckHostKeyOf);
-  curl_easy_setopt(curl, CURLOPT_SSH_KEYDATA, this);
+  Curl().easy_setopt(curl, CURLOPT_SSH_KNOWNHOSTS, KnownHostsFile(trust).c_str());
+  Curl().easy_setopt(curl, CURLOPT_SSH_KEYFUNCTION, CheckHostKeyOf);
+  Curl().easy_setopt(curl, CURLOPT_SSH_KEYDATA, this);
   if (trust.identity.empty()) {
-    curl_easy_setopt(curl, CURLOPT_SSH_AUTH_TYPES,
-                     long{CURLSSH_AUTH_AGENT | CURLSSH_AUTH_PASSWORD});
+    Curl().easy_setopt(curl, CURLOPT_SSH_AUTH_TYPES,
+                       long{CURLSSH_AUTH_AGENT | CURLSSH_AUTH_PASSWORD});
     return;
   }
-  curl_easy_setopt(curl, CURLOPT_SSH_AUTH_TYPES,
-                   long{CURLSSH_AUTH_PUBLICKEY | CURLSSH_AUTH_PASSWORD});
-  curl_easy_setopt(curl, CURLOPT_SSH_PRIVATE_KEYFILE, Utf8(trust.identity).c_str());
+  Curl().easy_setopt(curl, CURLOPT_SSH_AUTH_TYPES,
+                     long{CURLSSH_AUTH_PUBLICKEY | CURLSSH_AUTH_PASSWORD});
+  Curl().easy_setopt(curl, CURLOPT_SSH_PRIVATE_KEYFILE, Utf8(trust.identity).c_str());
   const std::u16string public_key = trust.identity + kPublicKeySuffix;
   std::error_code error;
   if (std::filesystem::exists(std::filesystem::path(public_key), error)) {
-    curl_easy_setopt(curl, CURLOPT_SSH_PUBLIC_KEYFILE, Utf8(public_key).c_str());
+    Curl().easy_setopt(curl, CURLOPT_SSH_PUBLIC_KEYFILE, Utf8(public_key).c_str());
   }
 }
 
 CURLcode CurlHost::Perform() {
   protocol_.Clear();
   refused_host_key_.reset();
-  return curl_easy_perform(curl_.get());
+  return Curl().easy_perform(curl_.get());
 }
 
 // Sends the commands on a request that transfers nothing.
 CURLcode CurlHost::RunCommands(const CommandList& commands) {
   Prepare(BaseUrl());
-  curl_easy_setopt(curl_.get(), CURLOPT_NOBODY, 1L);
-  curl_easy_setopt(curl_.get(), CURLOPT_QUOTE, commands.get());
+  Curl().easy_setopt(curl_.get(), CURLOPT_NOBODY, 1L);
+  Curl().easy_setopt(curl_.get(), CURLOPT_QUOTE, commands.get());
   return Perform();
 }
 
 long CurlHost::ResponseCode() const {
   long code = 0;
-  curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &code);
+  Curl().easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &code);
   return code;
 }
 
@@ -549,8 +550,8 @@ std::optional<std::string> CurlHost::Fetch(const std::string& path) {
   Prepare(UrlOf(path));
   Sink sink;
   sink.limit = kFetchLimit;
-  curl_easy_setopt(curl_.get(), CURLOPT_WRITEFUNCTION, WriteToSink);
-  curl_easy_setopt(curl_.get(), CURLOPT_WRITEDATA, &sink);
+  Curl().easy_setopt(curl_.get(), CURLOPT_WRITEFUNCTION, WriteToSink);
+  Curl().easy_setopt(curl_.get(), CURLOPT_WRITEDATA, &sink);
   const CURLcode code = Perform();
   if (code == CURLE_OK) return std::move(sink.bytes);
   if (sink.over) {
@@ -574,14 +575,14 @@ void CurlHost::Store(const std::string& path, ReadableFile& file,
   source.file = &file;
   source.sent = &sent;
   // Folder by folder, so that a missing folder is made on the way.
-  if (ftp()) curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long{CURLFTPMETHOD_MULTICWD});
-  curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, long{CURLFTP_CREATE_DIR_RETRY});
-  curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadFromSource);
-  curl_easy_setopt(curl, CURLOPT_READDATA, &source);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportSent);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &source);
+  if (ftp()) Curl().easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long{CURLFTPMETHOD_MULTICWD});
+  Curl().easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS, long{CURLFTP_CREATE_DIR_RETRY});
+  Curl().easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+  Curl().easy_setopt(curl, CURLOPT_READFUNCTION, ReadFromSource);
+  Curl().easy_setopt(curl, CURLOPT_READDATA, &source);
+  Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ReportSent);
+  Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, &source);
   const CURLcode code = Perform();
   if (source.failure) std::rethrow_exception(source.failure);
   // A host that stops taking a file (a full disk, a quota) closes the data connection and says
@@ -718,9 +719,9 @@ std::vector<std::string> CurlHost::ListFolder(const std::string& folder) {
   Prepare(url.back() == '/' ? url : url + "/");
   Sink sink;
   sink.limit = kListingLimit;
-  curl_easy_setopt(curl_.get(), CURLOPT_DIRLISTONLY, 1L);
-  curl_easy_setopt(curl_.get(), CURLOPT_WRITEFUNCTION, WriteToSink);
-  curl_easy_setopt(curl_.get(), CURLOPT_WRITEDATA, &sink);
+  Curl().easy_setopt(curl_.get(), CURLOPT_DIRLISTONLY, 1L);
+  Curl().easy_setopt(curl_.get(), CURLOPT_WRITEFUNCTION, WriteToSink);
+  Curl().easy_setopt(curl_.get(), CURLOPT_WRITEDATA, &sink);
   const CURLcode code = Perform();
   if (code == CURLE_REMOTE_FILE_NOT_FOUND ||
       (code == CURLE_FTP_COULDNT_RETR_FILE && ResponseCode() == kFtpFileUnavailable)) {
@@ -752,12 +753,12 @@ void CurlHost::FailWith(Failure failure, const std::string& file) {
 
 Failure CurlHost::Describe(CURLcode code) {
   using Kind = HostError::Kind;
-  const std::string detail = error_[0] ? error_ : curl_easy_strerror(code);
+  const std::string detail = error_[0] ? error_ : Curl().easy_strerror(code);
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST: return {Kind::kNoConnection, "the host's name is not known"};
     case CURLE_COULDNT_CONNECT: {
       long os_error = 0;
-      curl_easy_getinfo(curl_.get(), CURLINFO_OS_ERRNO, &os_error);
+      Curl().easy_getinfo(curl_.get(), CURLINFO_OS_ERRNO, &os_error);
       if (os_error == ECONNREFUSED || os_error == kWinsockConnectionRefused) {
         return {Kind::kNoConnection, "connection refused"};
       }
@@ -766,7 +767,7 @@ Failure CurlHost::Describe(CURLcode code) {
     case CURLE_OPERATION_TIMEDOUT: {
       // A request that never reached its transfer waited for the login (the connect timeout).
       curl_off_t ready = 0;
-      curl_easy_getinfo(curl_.get(), CURLINFO_PRETRANSFER_TIME_T, &ready);
+      Curl().easy_getinfo(curl_.get(), CURLINFO_PRETRANSFER_TIME_T, &ready);
       if (ready == 0) {
         return {Kind::kTimeout,
                 "no answer within " + std::to_string(kConnectTimeoutSeconds) + " seconds"};
@@ -851,24 +852,24 @@ Failure CurlHost::ChangedCertificate(const std::string& fingerprint) {
 std::optional<std::string> CurlHost::FetchCertificateDer() {
   Easy check = NewEasy();
   CURL* curl = check.get();
-  curl_easy_setopt(curl, CURLOPT_URL, BaseUrl().c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_USE_SSL, long{CURLUSESSL_ALL});
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
-  curl_easy_setopt(curl, CURLOPT_CERTINFO, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
-  curl_easy_setopt(curl, CURLOPT_USERNAME, kCertificateCheckUser);
+  Curl().easy_setopt(curl, CURLOPT_URL, BaseUrl().c_str());
+  Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
+  Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  Curl().easy_setopt(curl, CURLOPT_USE_SSL, long{CURLUSESSL_ALL});
+  Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+  Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+  Curl().easy_setopt(curl, CURLOPT_CERTINFO, 1L);
+  Curl().easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+  Curl().easy_setopt(curl, CURLOPT_USERNAME, kCertificateCheckUser);
   // Only the handshake counts: once the certificate is at hand, the wait for the answer to the
   // login (which a server refuses slowly) is cut short.
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, StopOnceCertificateIsShown);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, curl);
-  curl_easy_perform(curl);
+  Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, StopOnceCertificateIsShown);
+  Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, curl);
+  Curl().easy_perform(curl);
   curl_certinfo* info = nullptr;
-  if (curl_easy_getinfo(curl, CURLINFO_CERTINFO, &info) != CURLE_OK || !info ||
+  if (Curl().easy_getinfo(curl, CURLINFO_CERTINFO, &info) != CURLE_OK || !info ||
       info->num_of_certs < 1) {
     return std::nullopt;
   }
