@@ -2,30 +2,6 @@
 
 namespace orvandex {
 
-namespace {
-
-uint64_t LittleEndian(std::string_view bytes) {
-  uint64_t value = 0;
-  for (size_t k = bytes.size(); k-- > 0;) {
-    value = (value << 8) | static_cast<unsigned char>(bytes[k]);
-  }
-  return value;
-}
-
-}  // namespace
-
-void BinaryWriter::U32(uint32_t value) {
-  char field[4];
-  for (int k = 0; k < 4; ++k) field[k] = static_cast<char>((value >> (8 * k)) & 0xFF);
-  bytes_.append(field, sizeof field);
-}
-
-void BinaryWriter::U64(uint64_t value) {
-  char field[8];
-  for (int k = 0; k < 8; ++k) field[k] = static_cast<char>((value >> (8 * k)) & 0xFF);
-  bytes_.append(field, sizeof field);
-}
-
 void BinaryWriter::Bytes(std::string_view bytes) {
   U32(static_cast<uint32_t>(bytes.size()));
   bytes_ += bytes;
@@ -42,34 +18,7 @@ void BinaryWriter::Text16(std::u16string_view text) {
   }
 }
 
-std::string_view BinaryReader::Take(size_t size) {
-  if (!ok_ || size > left()) {
-    ok_ = false;
-    return {};
-  }
-  const std::string_view taken = bytes_.substr(pos_, size);
-  pos_ += size;
-  return taken;
-}
-
-uint32_t BinaryReader::U32() { return static_cast<uint32_t>(LittleEndian(Take(4))); }
-
-uint64_t BinaryReader::U64() { return LittleEndian(Take(8)); }
-
-std::string BinaryReader::Bytes() {
-  const uint32_t size = U32();
-  return std::string(Take(size));
-}
-
-std::string_view BinaryReader::BytesView() {
-  const uint32_t size = U32();
-  return Take(size);
-}
-
-std::string_view BinaryReader::Text16Bytes() {
-  const uint32_t units = U32();
-  return Take(uint64_t{units} * 2);
-}
+std::string BinaryReader::Bytes() { return std::string(BytesView()); }
 
 std::u16string BinaryReader::Text16() {
   const uint32_t units = U32();
