@@ -161,12 +161,17 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
         by_genre.emplace(by_row.genre_keys);
       });
 
-  WriteDirectorPages(catalog.directors, films, *by_director, env.collator, output, paths,
-                     director_summary);
-  WriteGenrePages(catalog.genres, films, *by_genre, output, paths, genre_summary, yield);
-  CloseSummaryPages(director_summary, genre_summary, ask_translate);
-
-  WriteLetterPages(films, catalog.letters, env.collator, output, paths);
+  // The letter pages take only the film table, so they are written while the director and
+  // genre pages are; those stay on this thread, which yields after each genre page.
+  RunTogether(
+      ThreadsOfRun(),
+      [&] {
+        WriteDirectorPages(catalog.directors, films, *by_director, env.collator, output, paths,
+                           director_summary);
+        WriteGenrePages(catalog.genres, films, *by_genre, output, paths, genre_summary, yield);
+        CloseSummaryPages(director_summary, genre_summary, ask_translate);
+      },
+      [&] { WriteLetterPages(films, catalog.letters, env.collator, output, paths); });
 
   const HomePageCounts counts = CountsOfHomePage(catalog, by_row.quality_kinds);
   WriteHomePage(counts, catalog.letters, settings, dates, output, paths);
