@@ -43,8 +43,12 @@ std::vector<std::u16string> SiteWrittenFolders(const std::u16string& root_folder
   return {root_folder, root_folder + SystemRelativeName(kIndexFolderName)};
 }
 
+void RemoveRunLeftovers(const std::u16string& root_folder, FileSystem& files) noexcept {
+  RemoveLeftoverTempFiles(files, SiteWrittenFolders(root_folder));
+}
+
 LockedSite LockSiteForRun(const std::u16string& root_folder, FileSystem& files,
-                          const YieldFn& yield) {
+                          const YieldFn& yield, LeftoverRemoval leftovers) {
   RequireFolder(root_folder, files);
   // Before the lock, so that a link where the root goes is refused before its lock file would
   // be made in the folder that the link leads to.
@@ -58,7 +62,7 @@ LockedSite LockSiteForRun(const std::u16string& root_folder, FileSystem& files,
   site.finished_pages = FinishInterruptedPlacing(files, root_folder, SiteOutputPages(), [&] {
     YieldOrStop(yield, {YieldPoint::Stage::kInsidePage, 0, 0});
   });
-  RemoveLeftoverTempFiles(files, SiteWrittenFolders(root_folder));
+  if (leftovers == LeftoverRemoval::kNow) RemoveRunLeftovers(root_folder, files);
   YieldOrStop(yield, {YieldPoint::Stage::kSiteTaken, site.finished_pages, 0});
   return site;
 }

@@ -32,6 +32,11 @@ struct LockedSite {
 // leave temporary files: the root folder and the index folder, in the platform's form.
 std::vector<std::u16string> SiteWrittenFolders(const std::u16string& root_folder);
 
+// When the temporary files of killed runs go: before LockSiteForRun returns, or when the run
+// calls RemoveRunLeftovers itself (while it lists the film folder, say: nothing a run does before
+// its first page is opened makes or needs a temporary file).
+enum class LeftoverRemoval { kNow, kByTheRun };
+
 // Throws Error naming the root folder when it is missing or another run holds its lock, naming
 // the root, film or index folder where a symbolic link (on Windows a link or junction) stands, and
 // Error naming the file when the unfinished placing cannot be finished (the site then stays
@@ -40,6 +45,11 @@ std::vector<std::u16string> SiteWrittenFolders(const std::u16string& root_folder
 // it compares (kInsidePage), and the run yields once the site is taken (kSiteTaken); throws
 // RunCancelled when a yield asks the run to stop.
 LockedSite LockSiteForRun(const std::u16string& root_folder, FileSystem& files,
-                          const YieldFn& yield = nullptr);
+                          const YieldFn& yield = nullptr,
+                          LeftoverRemoval leftovers = LeftoverRemoval::kNow);
+
+// Removes the temporary files that killed runs of either command left in the site's written
+// folders; a folder that cannot be listed keeps them for a later run. Never throws.
+void RemoveRunLeftovers(const std::u16string& root_folder, FileSystem& files) noexcept;
 
 }  // namespace orvandex

@@ -1,6 +1,7 @@
 #include "search/make_search_file.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "catalog/section_coding.h"
 #include "catalog/site_layout.h"
 #include "catalog/site_run_lock.h"
+#include "platform/parallel.h"
 #include "platform/run_threads.h"
 #include "search/search_page_rules.h"
 #include "store/staged_output.h"
@@ -75,10 +77,18 @@ SearchFileSummary MakeSearchFile(const std::u16string& root_folder, Catalog& cat
                                  const Env& env, const YieldFn& yield, DigestUse digest_use) {
   const RunThreads threads;
   const std::u16string film_folder = FilmFolder(root_folder);
-  const LockedSite site = LockSiteForRun(root_folder, env.files, yield);
+  const LockedSite site = LockSiteForRun(root_folder, env.files, yield, LeftoverRemoval::kByTheRun);
   FilmTable& films = catalog.films;
-  PageRecall recall(root_folder, env, films, DigestSection::kSearch,
-                    digest_use == DigestUse::kIgnore, RecallStart::kOutcomeFirst);
+  // The leftovers of killed runs go while the film folder is listed and the digest read.
+  std::optional<PageRecall> recalled;
+  RunTogether(
+      ThreadsOfRun(),
+      [&] {
+        recalled.emplace(root_folder, env, films, DigestSection::kSearch,
+                         digest_use == DigestUse::kIgnore, RecallStart::kOutcomeFirst);
+      },
+      [&] { RemoveRunLeftovers(root_folder, env.files); });
+  PageRecall& recall = *recalled;
   const int count = films.count();
 
   SearchFileSummary summary;

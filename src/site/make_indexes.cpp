@@ -109,11 +109,19 @@ IndexSummary MakeIndexes(const std::u16string& root_folder, Catalog& catalog, co
   const RunThreads threads;
   const SitePaths paths(root_folder);
   const std::u16string film_folder = FilmFolder(root_folder);
-  const LockedSite site = LockSiteForRun(root_folder, env.files, yield);
+  const LockedSite site = LockSiteForRun(root_folder, env.files, yield, LeftoverRemoval::kByTheRun);
   const HomePageDates dates = ReadHomePageDates(env.clock);
   const uint64_t inputs_hash = InputsHashOf(settings, dates);
-  PageRecall recall(root_folder, env, catalog.films, DigestSection::kIndexes,
-                    digest_use == DigestUse::kIgnore, RecallStart::kOutcomeFirst);
+  // The leftovers of killed runs go while the film folder is listed and the digest read.
+  std::optional<PageRecall> recalled;
+  RunTogether(
+      ThreadsOfRun(),
+      [&] {
+        recalled.emplace(root_folder, env, catalog.films, DigestSection::kIndexes,
+                         digest_use == DigestUse::kIgnore, RecallStart::kOutcomeFirst);
+      },
+      [&] { RemoveRunLeftovers(root_folder, env.files); });
+  PageRecall& recall = *recalled;
   RequireFolder(paths.index_folder(), env.files);
   const FilmTable& films = catalog.films;
   // The search file is the other command's page: every other written page is this command's.
