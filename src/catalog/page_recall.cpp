@@ -1,15 +1,14 @@
 #include "catalog/page_recall.h"
 
-#include <array>
 #include <unordered_map>
 
 #include "catalog/digest_header.h"
 #include "catalog/folder_scan.h"
+#include "catalog/reading_pass.h"
 #include "platform/error.h"
 #include "platform/parallel.h"
 #include "platform/row_order_pool.h"
 #include "platform/run_threads.h"
-#include "store/content_hash.h"
 #include "store/digest_stamp.h"
 
 namespace orvandex {
@@ -65,22 +64,20 @@ bool PageRecall::UnchangedOutcome(uint64_t inputs_hash,
     TakeApart();
     return false;
   }
-  // The film pages' stamps are compared on one thread while the written pages are stamped on
-  // the others.
   const auto name_of = [&](int i) -> const std::u16string& { return films_.row(i).file_name; };
-  bool same_stamps = false;
-  bool written_unchanged = false;
-  RunTogether(
-      ThreadsOfRun(),
-      [&] { same_stamps = SameFilmPages(*glance_, films_.count(), name_of, stamps_, traits_); },
-      [&] {
-        written_unchanged = WrittenPagesUnchanged(glance_->written, outcome.written_count, ours);
-      });
-  if (written_unchanged && same_stamps && take(outcome.summary)) return true;
+  if (SameFilmPages(*glance_, films_.count(), name_of, stamps_, traits_)) {
+    if (WrittenPagesUnchanged(glance_->written, outcome.written_count, ours) &&
+        take(outcome.summary)) {
+      return true;
+    }
+    TakeApart();
+    return false;
+  }
+  // Some page's stamp changed: its bytes may still be the remembered ones. They are compared
+  // first, since an edited page is found at once, and the written pages only after them.
   TakeApart();
-  // Some page's stamp changed: its bytes may still be the remembered ones.
-  return written_unchanged && !same_stamps && same_pages_ && SameBytesAsRemembered(yield) &&
-         take(outcome.summary);
+  return same_pages_ && SameBytesAsRemembered(yield) &&
+         WrittenPagesUnchanged(old_->written, outcome.written_count, ours) && take(outcome.summary);
 }
 
 void PageRecall::SaveKeptOutcome(const std::function<bool(const std::u16string&)>& ours) noexcept {
@@ -96,43 +93,6 @@ void PageRecall::SaveKeptOutcome(const std::function<bool(const std::u16string&)
       },
       true, [&](const std::u16string& target) { return !ours(target); }, outcome);
 }
-
-namespace {
-
-// True iff the page at `path` holds `size` bytes with `hash`; a page that cannot be read is not.
-// Yields inside the page as the reading pass does.
-bool HoldsBytes(FileSystem& files, const std::u16string& path, uint64_t size, const PageHash& hash,
-                const YieldFn& yield, int row, int count) {
-  std::unique_ptr<ReadableFile> page;
-  try {
-    page = files.OpenForReading(path);
-  } catch (const Error&) {
-    return false;  // gone or held: the run reads it, and says why when it cannot
-  }
-  PageHasher hasher;
-  std::array<char, 64 * 1024> piece;
-  uint64_t read = 0;
-  uint64_t since_yield = 0;
-  try {
-    // One byte past the remembered size tells a page that grew since it was listed.
-    while (read <= size) {
-      if (since_yield >= kBytesBetweenYields) {
-        since_yield = 0;
-        YieldOrStop(yield, {YieldPoint::Stage::kInsidePage, row, count});
-      }
-      const size_t got = page->Read(piece.data(), piece.size());
-      if (got == 0) break;
-      hasher.Update(std::string_view(piece.data(), got));
-      read += got;
-      since_yield += got;
-    }
-  } catch (const Error&) {
-    return false;
-  }
-  return read == size && hasher.Digest() == hash;
-}
-
-}  // namespace
 
 bool PageRecall::SameBytesAsRemembered(const YieldFn& yield) {
   const int count = films_.count();
@@ -156,8 +116,8 @@ bool PageRecall::SameBytesAsRemembered(const YieldFn& yield) {
         if (!same.load(std::memory_order_relaxed)) return;
         const int i = changed[static_cast<size_t>(k - 1)];
         const DigestFilmPage& remembered = old_->films[static_cast<size_t>(i - 1)];
-        if (HoldsBytes(files_, film_folder + films_.row(i).file_name, remembered.stamp.size,
-                       remembered.hash, yield, i, count)) {
+        if (PageHoldsBytes(files_, film_folder + films_.row(i).file_name, remembered.stamp.size,
+                           remembered.hash, yield, i, count)) {
           source_[i] = Source::kSameBytes;
           read_count_.fetch_add(1);
         } else {

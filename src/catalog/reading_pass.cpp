@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalog/section_coding.h"
+#include "platform/error.h"
 #include "platform/row_order_pool.h"
 #include "platform/run_threads.h"
 #include "store/content_hash.h"
@@ -157,6 +158,31 @@ void ReadAndHash(const std::u16string& film_folder, const FilmTable& films, cons
 }
 
 }  // namespace
+
+bool PageHoldsBytes(FileSystem& files, const std::u16string& path, uint64_t size,
+                    const PageHash& hash, const YieldFn& yield, int row, int count) {
+  std::unique_ptr<ReadableFile> file;
+  try {
+    file = files.OpenForReading(path);
+  } catch (const Error&) {
+    return false;  // gone or held: the run reads it, and says why when it cannot
+  }
+  YieldingPage page(std::move(file), yield, row, count);
+  HashingPage hashing(page);
+  std::array<char, 16 * 1024> piece;
+  uint64_t read = 0;
+  try {
+    // One byte past `size` tells a page that grew since it was listed.
+    while (read <= size) {
+      const size_t got = hashing.Read(piece.data(), piece.size());
+      if (got == 0) break;
+      read += got;
+    }
+  } catch (const Error&) {
+    return false;
+  }
+  return read == size && hashing.Digest() == hash;
+}
 
 void ReadFilmPagesInRowOrder(const std::u16string& film_folder, const FilmTable& films,
                              const Env& env, const YieldFn& yield, PageRecall& recall,

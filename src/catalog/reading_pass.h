@@ -50,6 +50,12 @@ void ReadFilmPagesInRowOrder(const std::u16string& film_folder, const FilmTable&
                              const Env& env, const YieldFn& yield, PageRecall& recall,
                              const SectionReading& reading, const std::function<void(int)>& take);
 
+// True iff the page at `path` holds `size` bytes with `hash`, read as the pass reads row `row` of
+// `count` (yielding inside it); a page that cannot be opened or read does not. Reads at most one
+// byte past `size`. Throws RunCancelled when the yield asks the run to stop.
+bool PageHoldsBytes(FileSystem& files, const std::u16string& path, uint64_t size,
+                    const PageHash& hash, const YieldFn& yield, int row, int count);
+
 // The largest page read whole into memory before it is hashed; a larger one is hashed while it
 // is parsed.
 inline constexpr uint64_t kWholePageInMemory = 1024 * 1024;

@@ -169,6 +169,16 @@ void MakeDigestSite(Fixture& f, std::chrono::nanoseconds tick = {}) {
   ASSERT_TRUE(fs::exists(f.Digest()));
 }
 
+// The outputs, the lists' counts and what the placing did, as a clean full run has them.
+void ExpectSameNavigation(const Outcome& got, const Outcome& want) {
+  EXPECT_EQ(got.outputs, want.outputs);
+  EXPECT_EQ(got.director_count, want.director_count);
+  EXPECT_EQ(got.genre_count, want.genre_count);
+  EXPECT_EQ(got.pages.new_files, want.pages.new_files);
+  EXPECT_EQ(got.pages.replaced, want.pages.replaced);
+  EXPECT_EQ(got.pages.unchanged, want.pages.unchanged);
+}
+
 class DigestRunTest : public ::testing::TestWithParam<DigestCase> {
  protected:
   // Runs `command` on the changed site, and a clean full run on a copy of it (made before)
@@ -181,15 +191,10 @@ class DigestRunTest : public ::testing::TestWithParam<DigestCase> {
     FaultyFileSystem clean_files;
     DigestSite clean;
     const Outcome want = clean.Run(command, copy, clean_files, DigestUse::kIgnore);
-    EXPECT_EQ(got.outputs, want.outputs);
+    ExpectSameNavigation(got, want);
     EXPECT_EQ(got.film_count, want.film_count);
-    EXPECT_EQ(got.director_count, want.director_count);
-    EXPECT_EQ(got.genre_count, want.genre_count);
     EXPECT_EQ(got.listed_count, want.listed_count);
     EXPECT_EQ(got.up_to_date, want.up_to_date);
-    EXPECT_EQ(got.pages.new_files, want.pages.new_files);
-    EXPECT_EQ(got.pages.replaced, want.pages.replaced);
-    EXPECT_EQ(got.pages.unchanged, want.pages.unchanged);
     EXPECT_EQ(got.read_count, c.read);
     EXPECT_EQ(want.read_count, want.film_count);
   }
@@ -318,12 +323,7 @@ TEST(DigestRunsTest, UnchangedOutcomeHoldsOnlyForTheInputsThatMadeIt) {
     DigestSite clean;
     const Outcome want =
         clean.Run(Command::kIndexes, copy, clean_files, DigestUse::kIgnore, c.date, c.settings);
-    EXPECT_EQ(got.outputs, want.outputs);
-    EXPECT_EQ(got.director_count, want.director_count);
-    EXPECT_EQ(got.genre_count, want.genre_count);
-    EXPECT_EQ(got.pages.new_files, want.pages.new_files);
-    EXPECT_EQ(got.pages.replaced, want.pages.replaced);
-    EXPECT_EQ(got.pages.unchanged, want.pages.unchanged);
+    ExpectSameNavigation(got, want);
     if (std::string_view(c.name) == "nothing") {
       EXPECT_EQ(counting.calls(FaultyFileSystem::Fault::kCompare), 0);
       EXPECT_EQ(f.site.Read(Utf8(kSiteDigestName)), digest);
